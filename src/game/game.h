@@ -1,0 +1,199 @@
+// Game rules and state: the stage table, the rule switches, the whole in-game state and the
+// operations that advance it. Nothing here calls SDL or GL: sounds leave through play_sample
+// (assets/assets.h), input arrives in input_state (input/input.h).
+#pragma once
+
+#include "assets/assets.h"
+
+// One game or title tick of game time: 1/60 s as a single-precision constant.
+constexpr float tick_step = 0.016666668f;
+
+enum CellState : int { Empty = 0, GreenMark = 1, Marked = 2, Armed = 3 };
+
+enum CubeType : int { NoCube = 0, Normal = 1, Green = 2, Black = 3, Hidden = 4 };
+
+struct WaveInfo {
+    int depth; // rows per puzzle of the wave
+    int count; // puzzles in the wave
+};
+
+struct StageInfo {
+    char label;
+    const char* name;
+    SampleId announce; // played half a second into the stage intro
+    int width;
+    int length;
+    WaveInfo waves[4];
+};
+
+constexpr int stage_count = 9;
+extern const StageInfo stage_table[stage_count];
+
+struct DebrisPiece {
+    int active;
+    float col;       // x position in cells
+    float height;    // 0 is the level of a cube standing on the platform
+    float fallSpeed; // added to height each tick
+    float row;       // position along the platform in rows
+    float angle;     // tumble about the across-platform axis, degrees
+    float spin;      // added to angle each tick
+    CubeType type;   // picks the piece's look
+    float delay;     // seconds before the piece starts to move
+};
+
+struct MessageLine {
+    int active;
+    float pos; // vertical slot; drawn only while below 10
+    char text[20];
+};
+
+constexpr int grid_rows = 64;
+constexpr int grid_cols = 7;
+constexpr int puzzle_rows = 9;
+constexpr int debris_slots = 64;
+constexpr int message_slots = 30;
+
+struct Vec3f {
+    float x, y, z;
+};
+
+struct GameState {
+    float playerX;
+    float playerY;
+    Vec3f cameraEye; // renderer's smoothed camera; the rules write only cameraEye.x
+    Vec3f cameraTarget;
+    float playerFacing; // degrees, 0 toward the near edge
+    float playerDropZ;  // below 0 only while falling after a lost game
+    float playerDropSpeed;
+    float footstepTime; // time walked without stopping
+    float animClock;    // advances at the end of every tick that runs to its end
+    int rollPhase;      // completed roll steps of the puzzle, modulo 4
+    float rollRemaining; // 1 = roll not begun, 0 = arrived
+    float stepTimer;     // countdown to the next resolution; 0 while the cubes roll
+    int stageIndex;
+    int waveIndex;
+    int platformLength;
+    int platformWidth;
+    CellState cells[grid_rows][grid_cols];
+    float cellFlash[grid_rows][grid_cols];
+    CubeType cellCaptureType[grid_rows][grid_cols]; // colour of the flash
+    int raisedRows; // rows 0 .. raisedRows-1 hold the raised block
+    CubeType puzzle[puzzle_rows][grid_cols];
+    CubeType puzzleSaved[puzzle_rows][grid_cols]; // restored for an "Again!" replay
+    int puzzleFront; // platform row of puzzle row 0
+    int puzzleDepth; // 0 = no puzzle on the platform
+    int noVisibleTarget;
+    int crushChecked;
+    int playerCrushed;
+    float stunTimer;
+    int escapesPerRow;
+    int escapeTally;
+    int markPlaced;
+    int markCol;
+    int markRow;
+    int ownMarkActive; // a capture on the mark's cell scores 100 instead of 200
+    int pendingRowFalls;
+    float rowFallTimer;
+    float rowFallPause;
+    float waveClock;
+    float riseTimer;
+    int waveRows;
+    DebrisPiece debris[debris_slots];
+    int escapedCount; // escapes not yet charged
+    float escapeTimer;
+    int perfectPossible;
+    float perfectTimer;
+    float againTimer;   // "Again!" is shown while above 0
+    float gameOverTime; // 0 while playing, else seconds since the game was lost
+    int againPending;   // the next puzzle replays puzzleSaved
+    int score;
+    MessageLine messages[message_slots];
+    int perfectCount;
+    float stageClearTime;
+    int bonusRowsCounted;
+    float bonusTickTimer;
+    float introTimer;
+    int allStagesCleared;
+    int stepCounting;
+    int stepsUsed;
+    int stepsPar; // -1 for a generated puzzle
+    int paused;
+    int pauseSelection; // 0 camera, 1 resume, 2 restart, 3 quit
+    int cameraIndex;
+};
+
+extern GameState game_state;
+
+// The rule switches of the hidden menu. Their values live apart from the table and are read
+// directly by the rules.
+enum SwitchKind : int { Plain = 0, OneBased = 1, OnOff = 2, FirstFinal = 3 };
+
+struct DipSwitchDef {
+    const char* label;
+    const char* suffix;
+    int* value;
+    SwitchKind kind;
+    int defaultValue; // mutable: the puzzle files raise "USE ENEMY"
+    int minimum;
+    int maximum;
+};
+
+constexpr int switch_count = 12;
+extern DipSwitchDef dip_switches[switch_count];
+
+extern int sw_stage_select;
+extern int sw_waves;
+extern int sw_hidden;
+extern int sw_hatenabox;
+extern int sw_erase_mode;
+extern int sw_elevate_mode;
+extern int sw_perfect_mode;
+extern int sw_filter_by_mark;
+extern int sw_use_enemy;
+extern int sw_re_green;
+extern int sw_re_black;
+extern int sw_show_fps;
+
+void apply_switch_defaults();
+// The row whose label matches, or null.
+DipSwitchDef* find_switch(const char* label);
+
+void copy_text(char* destination, const char* source, int size);
+void push_message(const char* text);
+
+// The game's own random generator: 0 .. 32767, as the puzzle formulas expect. Used for
+// puzzles, hidden cubes and footsteps only.
+constexpr int game_rand_max = 32767;
+void game_srand(unsigned seed);
+int game_rand();
+
+// Seed taken by new_game; the clock unless a tool fixes it.
+extern bool game_seed_fixed;
+extern unsigned game_fixed_seed;
+
+// Optional puzzle files, read once at start-up from the working directory.
+constexpr int group_file_size = 238000;
+constexpr int steps_file_size = 3400;
+extern int puzzleFilesLoaded;
+extern signed char groupData[group_file_size];
+extern signed char stepsData[steps_file_size];
+void load_puzzle_files();
+// As load_puzzle_files, from another directory (tools and tests).
+void load_puzzle_files_from(const char* directory);
+
+void start_puzzle(int depth);
+void update_target_flags();
+
+void new_game();
+void begin_stage();
+void next_stage();
+void update_game();
+
+// The player's cell from a position, limited to the platform.
+int cell_col(float x);
+int cell_row(float y);
+// A puzzle cube stands on platform cell (row, col).
+bool cube_on_cell(int row, int col);
+
+// Checks the invariants the rules keep; returns null or a description of the first broken one.
+const char* check_game_invariants();

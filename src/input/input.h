@@ -1,0 +1,41 @@
+// Input: the keyboard and the game pad folded once per tick into input_state. The devices are
+// read through input_devices, so tests and tools can play inputs that are not there.
+#pragma once
+
+enum LogicalButton : int { Mark, Advantage, FastForward, Special, Pause, Interrupt };
+constexpr int button_count = 6;
+
+enum Direction : int { Up, Down, Left, Right };
+constexpr int direction_count = 4;
+
+struct InputState {
+    float axisX; // negative Left, positive Right; analogue values are not clamped
+    float axisY; // negative Up, positive Down
+    bool held[button_count];
+    bool pressed[button_count];   // held turned on this tick
+    bool dirPressed[direction_count]; // the axis sign first points this way this tick
+    bool dirRepeat[direction_count];  // auto-repeat pulse: held ticks 1, 18, 21, 24, ...
+    bool anyHeld;                 // any counted input (Interrupt does not count)
+    bool anyPressed;
+    float repeatHeldTime[direction_count];
+    float repeatCountdown[direction_count];
+};
+
+extern InputState input_state;
+
+// The device side of sampling. Numbers are SDL 1.2 key symbols and pad indices; a -1 binding
+// is never passed here.
+struct InputDevices {
+    bool (*keyDown)(int keyCode);
+    bool (*padOpen)();
+    void (*padUpdate)();
+    bool (*padButton)(int button);
+    int (*padHat)(int hat);   // SDL hat bits: up 1, right 2, down 4, left 8
+    int (*padAxis)(int axis); // raw reading, -32768 .. 32767
+};
+extern InputDevices input_devices;
+
+// SDL hat bits.
+constexpr int hat_up = 1, hat_right = 2, hat_down = 4, hat_left = 8;
+
+void sample_input();

@@ -1,0 +1,30 @@
+// 3D scene rendering: the game frame's camera, light and passes, the platform and drawing
+// primitives, the cubes, player, marks and effects, and the in-game overlay. Drawing reads the
+// game state and writes back only the camera memory and the message lines' scroll.
+#pragma once
+
+void draw_game_scene();
+
+// Primitives, drawn at the current model-view matrix.
+void draw_face_quad();
+void draw_unit_cube();
+void draw_marker_triangle();
+
+// Platform.
+void draw_row_floor();
+void draw_row_sides();
+void draw_end_wall(); // leaves the matrix rotated and moved
+void draw_platform(int mode);
+void draw_platform_body();
+void draw_reward_row();
+
+// Cubes, player, marks and effects.
+void draw_cube_field(bool withGlow);
+void draw_player();
+void draw_debris();
+void draw_mark_squares();
+void draw_row_break_glow();
+void draw_mark_arrows();
+
+// The 2D overlay in the 640x480 virtual screen.
+void draw_overlay();

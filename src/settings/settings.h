@@ -1,0 +1,62 @@
+// Settings: the 35 persistent integers, their table, and the INI file beside the executable
+// that keeps them. The configuration dialog that edits them lives in settings/dialog.h.
+#pragma once
+
+#include <string>
+
+enum SettingKind : int {
+    Stored = 0,
+    LoadOnly = 1,
+    Number = 2,
+    Check = 3,
+    Key = 4,
+    Pad = 5,
+    PadButton = 6,
+    PadHat = 7,
+    PadAxis = 8,
+    PadNumber = 9,
+};
+
+struct SettingDef {
+    int controlId; // dialog control showing the setting, 0 = none
+    int* value;
+    SettingKind kind;
+    const char* section;
+    const char* key;
+    int defaultValue; // mutable: start-up puts the desktop depth into screen/bpp
+};
+
+constexpr int setting_count = 35;
+extern SettingDef setting_defs[setting_count];
+
+struct KeyName {
+    const char* name;
+    int code;
+};
+constexpr int key_name_count = 114;
+extern const KeyName key_names[key_name_count];
+
+// The settings themselves, by section.
+extern int cfg_skip, cfg_dipsw, cfg_skipmavuko;
+extern int scr_width, scr_height, scr_bpp, scr_fullscr;
+// Keyboard bindings by logical button (Mark .. Interrupt) and direction (Up .. Right).
+extern int key_button[6];
+extern int key_dir[4];
+extern int pad_id;
+extern int pad_button[6];
+extern int pad_dir[4];
+extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
+
+// The row for section/key, or null.
+SettingDef* find_setting(const char* section, const char* key);
+
+// The executable's path with its file name's extension replaced by ".ini".
+std::string settings_file_path();
+// The same rule for any executable path.
+std::string settings_path_for(const std::string& executablePath);
+
+void load_settings();
+void save_settings();
+// As load_settings and save_settings, on a given file.
+void load_settings_from(const std::string& path);
+bool save_settings_to(const std::string& path);

@@ -1,0 +1,35 @@
+#include "shell/shell.h"
+
+#include "render/render.h"
+#include "settings/settings.h"
+#include "title/title.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+void init_gl_state() {
+    glShadeModel(GL_SMOOTH);
+    glFrontFace(GL_CCW);
+    glClearColor(0, 0, 0, 0);
+    glViewport(0, 0, scr_width, scr_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+}
+
+void compose_frame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(30.0, static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0,
+                   1024.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (in_game)
+        draw_game_scene();
+    else
+        draw_title();
+    draw_fps_overlay();
+}

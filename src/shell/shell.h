@@ -1,0 +1,29 @@
+// Program shell: start-up in its fixed order, the main loop with its timer-driven tick, frame
+// composition and shutdown. The mode flag and the per-tick logic are here too, free of SDL, so
+// tools can run the game without a window.
+#pragma once
+
+#include <atomic>
+
+// 0 on the title screen, 1 in a game.
+extern int in_game;
+
+// Frames swapped since the last once-a-second sample; shared with the timer thread.
+extern std::atomic<int> frame_count;
+// frame_count at the last once-a-second sample.
+extern std::atomic<int> shown_fps;
+
+// Puts the program back on the title screen.
+void return_to_title();
+
+// The logic of one tick: sample the input, then advance the game or the title.
+void update_tick();
+
+// One whole tick: update_tick, then draw_frame.
+void run_tick();
+// One frame, including the swap.
+void draw_frame();
+void init_gl_state();
+
+// draw_frame without the swap and the count: what the frame shows. Offscreen tests call it.
+void compose_frame();
