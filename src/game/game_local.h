@@ -20,6 +20,10 @@ void run_perfect_celebration();
 // Phase 15: the roll while stepTimer is 0, else the countdown and, when it runs out, the
 // resolution and the end of the puzzle. Caller checks not paused and perfectTimer < 0.5.
 void run_roll_or_resolution(int col, int row);
+// The two halves of phase 15: one tick of the roll with its crush test for the player's cell,
+// and the resolution once the step timer has run out.
+void roll_puzzle(int col, int row);
+void resolve_step();
 // The puzzle-end logic: perfects, replays, the next puzzle or the change of wave.
 void end_puzzle();
 // The change of wave, run by end_puzzle when the block is used up and nothing is pending.
