@@ -1,0 +1,135 @@
+#include "settings/settings.h"
+
+#include "settings/ini.h"
+
+#include <climits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+int cfg_skip, cfg_dipsw, cfg_skipmavuko;
+int scr_width, scr_height, scr_bpp, scr_fullscr;
+int key_button[6];
+int key_dir[4];
+int pad_id;
+int pad_button[6];
+int pad_dir[4];
+int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
+
+SettingDef setting_defs[setting_count] = {
+    {1014, &cfg_skip, Check, "config", "skip", 0},
+    {1003, &scr_width, Number, "screen", "width", 640},
+    {1004, &scr_height, Number, "screen", "height", 480},
+    {1005, &scr_bpp, Number, "screen", "bpp", 32},
+    {1031, &scr_fullscr, Check, "screen", "fullscr", 0},
+    {1006, &key_button[0], Key, "key", "a", 32},
+    {1007, &key_button[1], Key, "key", "b", 304},
+    {1008, &key_button[2], Key, "key", "c", 122},
+    {1009, &key_button[3], Key, "key", "d", 120},
+    {1032, &key_button[4], Key, "key", "e", 118},
+    {1035, &key_button[5], Key, "key", "z", -1},
+    {1010, &key_dir[0], Key, "key", "axu", 273},
+    {1011, &key_dir[1], Key, "key", "axd", 274},
+    {1012, &key_dir[2], Key, "key", "axl", 276},
+    {1013, &key_dir[3], Key, "key", "axr", 275},
+    {1023, &pad_id, Pad, "pad", "id", 0},
+    {1015, &pad_button[0], PadButton, "pad", "a", 1},
+    {1016, &pad_button[1], PadButton, "pad", "b", 0},
+    {1017, &pad_button[2], PadButton, "pad", "c", 3},
+    {1018, &pad_button[3], PadButton, "pad", "d", 2},
+    {1034, &pad_button[4], PadButton, "pad", "e", 11},
+    {1036, &pad_button[5], PadButton, "pad", "z", -1},
+    {1019, &pad_dir[0], PadButton, "pad", "axu", -1},
+    {1020, &pad_dir[1], PadButton, "pad", "axd", -1},
+    {1021, &pad_dir[2], PadButton, "pad", "axl", -1},
+    {1022, &pad_dir[3], PadButton, "pad", "axr", -1},
+    {1024, &pad_povid, PadHat, "pad", "povid", 0},
+    {1025, &pad_axisxid, PadAxis, "pad", "axisxid", 0},
+    {1026, &pad_axisyid, PadAxis, "pad", "axisyid", 1},
+    {1027, &pad_threshx, PadNumber, "pad", "threshx", 8192},
+    {1028, &pad_threshy, PadNumber, "pad", "threshy", 8192},
+    {1029, &pad_maxx, PadNumber, "pad", "maxx", 32767},
+    {1030, &pad_maxy, PadNumber, "pad", "maxy", 32767},
+    {0, &cfg_dipsw, LoadOnly, "config", "dipsw", 0},
+    {0, &cfg_skipmavuko, Stored, "config", "skipmavuko", 0},
+};
+
+const KeyName key_names[key_name_count] = {
+    {"(None)", -1},    {"Backspace", 8}, {"Tab", 9},        {"Clear", 12},       {"Return", 13},
+    {"Pause", 19},     {"Esc", 27},      {"Space", 32},     {"!", 33},           {"\"", 34},
+    {"#", 35},         {"$", 36},        {"&", 38},         {"'", 39},           {"(", 40},
+    {")", 41},         {"*", 42},        {"+", 43},         {",", 44},           {"-", 45},
+    {".", 46},         {"/", 47},        {"0", 48},         {"1", 49},           {"2", 50},
+    {"3", 51},         {"4", 52},        {"5", 53},         {"6", 54},           {"7", 55},
+    {"8", 56},         {"9", 57},        {":", 58},         {";", 59},           {"<", 60},
+    {"=", 61},         {">", 62},        {"?", 63},         {"@", 64},           {"[", 91},
+    {"\\", 92},        {"]", 93},        {"^", 94},         {"_", 95},           {"`", 96},
+    {"A", 97},         {"B", 98},        {"C", 99},         {"D", 100},          {"E", 101},
+    {"F", 102},        {"G", 103},       {"H", 104},        {"I", 105},          {"J", 106},
+    {"K", 107},        {"L", 108},       {"M", 109},        {"N", 110},          {"O", 111},
+    {"P", 112},        {"Q", 113},       {"R", 114},        {"S", 115},          {"T", 116},
+    {"U", 117},        {"V", 118},       {"W", 119},        {"X", 120},          {"Y", 121},
+    {"Z", 122},        {"Del", 127},     {"Up", 273},       {"Down", 274},       {"Right", 275},
+    {"Left", 276},     {"Ins", 277},     {"Home", 278},     {"End", 279},        {"PageUp", 280},
+    {"PageDown", 281}, {"F1", 282},      {"F2", 283},       {"F3", 284},         {"F4", 285},
+    {"F5", 286},       {"F6", 287},      {"F7", 288},       {"F8", 289},         {"F9", 290},
+    {"F10", 291},      {"F11", 292},     {"F12", 293},      {"F13", 294},        {"F14", 295},
+    {"F15", 296},      {"NumLock", 300}, {"CapsLock", 301}, {"ScrollLock", 302}, {"RShift", 303},
+    {"LShift", 304},   {"RCtrl", 305},   {"LCtrl", 306},    {"RAlt", 307},       {"LAlt", 308},
+    {"RMeta", 309},    {"LMeta", 310},   {"LSuper", 311},   {"RSuper", 312},     {"Mode", 313},
+    {"Compose", 314},  {"SysRq", 317},   {"Break", 318},    {"Menu", 319},
+};
+
+SettingDef* find_setting(const char* section, const char* key) {
+    for (SettingDef& row : setting_defs)
+        if (ini_same_name(row.section, section) && ini_same_name(row.key, key)) return &row;
+    return nullptr;
+}
+
+std::string settings_path_for(const std::string& executablePath) {
+    size_t nameStart = executablePath.rfind('/');
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    size_t dot = executablePath.rfind('.');
+    // A leading dot names a hidden file; it is no extension.
+    if (dot == std::string::npos || dot <= nameStart) return executablePath + ".ini";
+    return executablePath.substr(0, dot) + ".ini";
+}
+
+std::string settings_file_path() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return "vorkane.ini";
+        if (static_cast<size_t>(n) < buffer.size())
+            return settings_path_for(std::string(buffer.data(), static_cast<size_t>(n)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void load_settings_from(const std::string& path) {
+    IniText text;
+    ini_read(path, &text);
+    for (SettingDef& row : setting_defs) {
+        std::string value;
+        if (!ini_find(text, row.section, row.key, &value) || !ini_parse_int(value, row.value))
+            *row.value = row.defaultValue;
+    }
+}
+
+bool save_settings_to(const std::string& path) {
+    IniText text;
+    // What cannot be read is not replaced: its lines would be lost.
+    if (ini_read(path, &text) == IniRead::Unusable) return false;
+    for (const SettingDef& row : setting_defs)
+        if (row.kind != LoadOnly) ini_set(&text, row.section, row.key, std::to_string(*row.value));
+    return ini_write(path, text);
+}
+
+void load_settings() {
+    load_settings_from(settings_file_path());
+}
+
+// A failed save is silent: the game runs on with the settings it has.
+void save_settings() {
+    save_settings_to(settings_file_path());
+}

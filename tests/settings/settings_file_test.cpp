@@ -1,0 +1,365 @@
+// The settings table and its INI file: reading, the in-place rewrite, the atomic save, the
+// path rule and files that are not settings files at all.
+#include "settings/ini.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vorkane-settings-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = dir + "/vorkane.ini";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& text, const std::string& where = "") {
+        std::ofstream(where.empty() ? path : where, std::ios::binary) << text;
+    }
+    std::string read(const std::string& where = "") {
+        std::ifstream in(where.empty() ? path : where, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Every setting set to a value no default has, so a load that falls back shows.
+    void scramble() {
+        for (SettingDef& row : setting_defs)
+            *row.value = 12345;
+    }
+    void expect_defaults() {
+        for (const SettingDef& row : setting_defs)
+            EXPECT_EQ(*row.value, row.defaultValue) << row.section << "/" << row.key;
+    }
+
+    std::string dir, path;
+};
+
+const char* const fresh_file = "[config]\n"
+                               "skip=0\n"
+                               "skipmavuko=0\n"
+                               "[screen]\n"
+                               "width=640\n"
+                               "height=480\n"
+                               "bpp=24\n"
+                               "fullscr=0\n"
+                               "[key]\n"
+                               "a=32\nb=304\nc=122\nd=120\ne=118\nz=-1\n"
+                               "axu=273\naxd=274\naxl=276\naxr=275\n"
+                               "[pad]\n"
+                               "id=0\na=1\nb=0\nc=3\nd=2\ne=11\nz=-1\n"
+                               "axu=-1\naxd=-1\naxl=-1\naxr=-1\n"
+                               "povid=0\naxisxid=0\naxisyid=1\n"
+                               "threshx=8192\nthreshy=8192\nmaxx=32767\nmaxy=32767\n";
+
+TEST(SettingsTable, RowsAreDistinctAndFoundByName) {
+    for (int i = 0; i < setting_count; ++i) {
+        const SettingDef& row = setting_defs[i];
+        for (int j = 0; j < i; ++j) {
+            EXPECT_NE(row.value, setting_defs[j].value) << row.key;
+            EXPECT_FALSE(std::string(row.section) == setting_defs[j].section &&
+                         std::string(row.key) == setting_defs[j].key)
+                << row.section << "/" << row.key;
+        }
+        EXPECT_EQ(find_setting(row.section, row.key), &row);
+    }
+    EXPECT_EQ(find_setting("SCREEN", "Width"), &setting_defs[1]);
+    EXPECT_EQ(find_setting("screen", "widt"), nullptr);
+    EXPECT_EQ(find_setting("pad", "width"), nullptr);
+}
+
+TEST(SettingsTable, KeyNamesFollowTheirGroups) {
+    int singles = 0, letters = 0;
+    for (int i = 0; i < key_name_count; ++i) {
+        const KeyName& k = key_names[i];
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(k.code, key_names[j].code) << k.name;
+        EXPECT_FALSE(k.code == 37 || (k.code >= 65 && k.code <= 90) ||
+                     (k.code >= 123 && k.code <= 126))
+            << k.code;
+        std::string name = k.name;
+        if (k.code >= 33 && k.code <= 96) {
+            ++singles;
+            EXPECT_EQ(name, std::string(1, static_cast<char>(k.code)));
+        } else if (k.code >= 97 && k.code <= 122) {
+            ++letters;
+            EXPECT_EQ(name, std::string(1, static_cast<char>(k.code - 32)));
+        }
+    }
+    EXPECT_EQ(singles, 37);
+    EXPECT_EQ(letters, 26);
+    EXPECT_STREQ(key_names[0].name, "(None)");
+    EXPECT_EQ(key_names[0].code, -1);
+    EXPECT_STREQ(key_names[7].name, "Space");
+    EXPECT_STREQ(key_names[key_name_count - 1].name, "Menu");
+    EXPECT_EQ(key_names[key_name_count - 1].code, 319);
+}
+
+TEST(SettingsPath, ReplacesOnlyTheFileNamesExtension) {
+    const struct {
+        const char* executable;
+        const char* settings;
+    } cases[] = {
+        {"/home/me/.local/bin/vorkane", "/home/me/.local/bin/vorkane.ini"},
+        {"/opt/game/vorkane.exe", "/opt/game/vorkane.ini"},
+        {"/a.b/c.d.e", "/a.b/c.d.ini"},
+        {"/games/.vorkane", "/games/.vorkane.ini"},
+        {"/games/vorkane.", "/games/vorkane.ini"},
+        {"vorkane", "vorkane.ini"},
+        {"v1.2", "v1.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settings_path_for(c.executable), c.settings);
+
+    std::string own = settings_file_path();
+    EXPECT_EQ(own.front(), '/');
+    EXPECT_EQ(fs::path(own).filename(), "settings_tests.ini");
+}
+
+TEST(IniNumbers, OnlyWholeDecimal32BitValues) {
+    const struct {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"0", true, 0},
+        {"-1", true, -1},
+        {"+7", true, 7},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"12abc", false, 0},
+        {"1 2", false, 0},
+        {"0x10", false, 0},
+        {"1.5", false, 0},
+        {"text", false, 0},
+    };
+    for (const auto& c : cases) {
+        int value = 99;
+        EXPECT_EQ(ini_parse_int(c.text, &value), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.value : 99) << c.text;
+    }
+}
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsWithTheDesktopDepth) {
+    setting_defs[3].defaultValue = 24;
+    scramble();
+    load_settings_from(path);
+    expect_defaults();
+    EXPECT_EQ(scr_bpp, 24);
+    setting_defs[3].defaultValue = 32;
+}
+
+TEST_F(SettingsFile, ReadsNamesWithoutCaseAndBlanks) {
+    write("; comment\n"
+          "width=1\n" // before any section: belongs to none
+          "[ Screen ]\r\n"
+          "  WIDTH = 800  \r\n"
+          "height=600\n"
+          "height=1\n" // only the first of a repeated key counts
+          "bpp=\n"
+          "fullscr=yes\n"
+          ";width=2\n"
+          "[key]\n"
+          "a = -1\n"
+          "[screen]\n" // a repeated section is not read
+          "height=2\n"
+          "[config]\n"
+          "dipsw=1\n"
+          "[pad]\n"
+          "maxx=12abc\n"
+          "threshx=99999999999\n");
+    scramble();
+    load_settings_from(path);
+    EXPECT_EQ(scr_width, 800);
+    EXPECT_EQ(scr_height, 600);
+    EXPECT_EQ(scr_bpp, 32);
+    EXPECT_EQ(scr_fullscr, 0);
+    EXPECT_EQ(key_button[0], -1);
+    EXPECT_EQ(cfg_dipsw, 1);
+    EXPECT_EQ(pad_maxx, 32767);
+    EXPECT_EQ(pad_threshx, 8192);
+    EXPECT_EQ(key_button[1], 304);
+}
+
+TEST_F(SettingsFile, ByteOrderMarkDoesNotHideTheFirstSection) {
+    write("\xEF\xBB\xBF[screen]\nwidth=1024\n");
+    load_settings_from(path);
+    EXPECT_EQ(scr_width, 1024);
+    save_settings_to(path);
+    EXPECT_EQ(read().substr(0, 23), "\xEF\xBB\xBF[screen]\nwidth=1024\n");
+}
+
+TEST_F(SettingsFile, FreshSaveWritesSectionsInTableOrderWithoutLoadOnlyRows) {
+    setting_defs[3].defaultValue = 24;
+    load_settings_from(path);
+    cfg_dipsw = 1;
+    ASSERT_TRUE(save_settings_to(path));
+    EXPECT_EQ(read(), fresh_file);
+    setting_defs[3].defaultValue = 32;
+}
+
+TEST_F(SettingsFile, SaveRewritesInPlaceAndKeepsEveryOtherLine) {
+    write("# written by hand\r\n"
+          "[Other]\r\n"
+          "width=5\r\n"
+          "\r\n"
+          "[SCREEN]\r\n"
+          "; my monitor\r\n"
+          "Width = 1\r\n"
+          "unknown=keep me\r\n"
+          "\r\n"
+          "[config]\r\n"
+          "dipsw = 1 ; hand-edited\r\n"
+          "skipmavuko=1\r\n"
+          "[trailing]\r\n"
+          "x=y\r\n");
+    load_settings_from(path);
+    EXPECT_EQ(cfg_dipsw, 0); // "1 ; hand-edited" is not a number
+    scr_width = 1280;
+    ASSERT_TRUE(save_settings_to(path));
+    std::string expected = "# written by hand\r\n"
+                           "[Other]\r\n"
+                           "width=5\r\n"
+                           "\r\n"
+                           "[SCREEN]\r\n"
+                           "; my monitor\r\n"
+                           "width=1280\r\n"
+                           "unknown=keep me\r\n"
+                           "height=480\r\n"
+                           "bpp=32\r\n"
+                           "fullscr=0\r\n"
+                           "\r\n"
+                           "[config]\r\n"
+                           "dipsw = 1 ; hand-edited\r\n"
+                           "skipmavuko=1\r\n"
+                           "skip=0\r\n"
+                           "[trailing]\r\n"
+                           "x=y\r\n";
+    std::string text = read();
+    ASSERT_EQ(text.compare(0, expected.size(), expected), 0) << text;
+    EXPECT_NE(text.find("[key]\r\na=32\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("dipsw=0"), std::string::npos);
+}
+
+TEST_F(SettingsFile, SaveThenLoadGivesBackEveryStoredValue) {
+    for (int i = 0; i < setting_count; ++i)
+        *setting_defs[i].value = -1000 * i - 7;
+    ASSERT_TRUE(save_settings_to(path));
+    scramble();
+    load_settings_from(path);
+    for (int i = 0; i < setting_count; ++i) {
+        const SettingDef& row = setting_defs[i];
+        EXPECT_EQ(*row.value, row.kind == LoadOnly ? row.defaultValue : -1000 * i - 7) << row.key;
+    }
+}
+
+TEST_F(SettingsFile, SaveReplacesTheFileWholeAndKeepsItsMode) {
+    write("[screen]\nwidth=1\n");
+    chmod(path.c_str(), 0640);
+    // A second name for the old file: a save that rewrote it in place would change it.
+    std::string before = dir + "/before.ini";
+    ASSERT_EQ(link(path.c_str(), before.c_str()), 0);
+    // A temporary file a crashed save of a process with our number left behind.
+    write("junk", path + "." + std::to_string(getpid()) + ".tmp");
+
+    load_settings_from(path);
+    scr_width = 2;
+    ASSERT_TRUE(save_settings_to(path));
+    EXPECT_EQ(read(before), "[screen]\nwidth=1\n");
+    EXPECT_NE(read().find("width=2\n"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+        << "a temporary file was left behind";
+}
+
+TEST_F(SettingsFile, SaveThroughASymbolicLinkUpdatesItsTarget) {
+    std::string real = dir + "/real.ini";
+    write("[screen]\nwidth=1\n", real);
+    ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
+    load_settings_from(path);
+    EXPECT_EQ(scr_width, 1);
+    scr_width = 3;
+    ASSERT_TRUE(save_settings_to(path));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_NE(read(real).find("width=3\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, FilesThatAreNoSettingsGiveDefaults) {
+    std::string binary("[screen]\0width=9\n\xff\xfe\x00\x01", 20);
+    std::string longLine(3 << 20, 'x');
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"binary", binary},
+        {"only newlines", std::string(1000, '\n')},
+        {"megabyte line without end", "[screen]\nwidth=" + longLine},
+        {"megabyte key", "[screen]\n" + longLine + "=5\n"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        scramble();
+        load_settings_from(path);
+        SCOPED_TRACE(c.what);
+        expect_defaults();
+    }
+}
+
+TEST_F(SettingsFile, LongLinesDoNotHideTheSettingsAfterThem) {
+    write("; " + std::string(2 << 20, '#') + "\n[screen]\nwidth=700\n");
+    load_settings_from(path);
+    EXPECT_EQ(scr_width, 700);
+}
+
+TEST_F(SettingsFile, WhatCannotBeReadIsNeitherReadNorReplaced) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }},
+        {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }},
+        {"too large",
+         [](const std::string& p) {
+             std::ofstream(p) << "[screen]\nwidth=9\n" << std::string(ini_max_bytes, ';');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(path);
+        scramble();
+        load_settings_from(path);
+        expect_defaults();
+        fs::file_status before = fs::symlink_status(path);
+        EXPECT_FALSE(save_settings_to(path));
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+        fs::remove_all(path);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
+}
+
+TEST_F(SettingsFile, SaveIntoAMissingFolderFailsQuietly) {
+    EXPECT_FALSE(save_settings_to(dir + "/no/such/folder/vorkane.ini"));
+}
+
+} // namespace
