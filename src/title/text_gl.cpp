@@ -1,0 +1,100 @@
+#include "title/text_gl.h"
+
+#include "assets/assets.h"
+#include "game/game.h"
+#include "shell/shell.h"
+#include "title/title.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+// One atlas cell spans 1/16 of the texture in each direction.
+constexpr float cell_span = 0.0625f;
+
+void draw_unit_quad() {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 0);
+    glEnd();
+}
+
+void draw_glyph(char c) {
+    // Signed on purpose: codes outside 32..127 select no cell of the printable rows.
+    int n = static_cast<signed char>(c) - 32;
+    float u = static_cast<float>(n % 16) * cell_span;
+    float v = static_cast<float>(n / 16) * cell_span;
+    glBegin(GL_QUADS);
+    glTexCoord2f(u, v);
+    glVertex2f(0, 0);
+    glTexCoord2f(u, v + cell_span);
+    glVertex2f(0, 1);
+    glTexCoord2f(u + cell_span, v + cell_span);
+    glVertex2f(1, 1);
+    glTexCoord2f(u + cell_span, v);
+    glVertex2f(1, 0);
+    glEnd();
+}
+
+void begin_screen_drawing() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glTranslatef(-1, 1, 0);
+    glScalef(2, -2, 1);
+}
+
+void scale_to_virtual_screen() {
+    glScalef(0.0015625f, 0.0020833334f, 1);
+}
+
+void begin_text() {
+    glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void end_text() {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void draw_text_run(const char* text, int length, float x, float y, const RunStyle& style) {
+    glPushMatrix();
+    glTranslatef(x, y, 0);
+    for (int i = 0; i < length; ++i) {
+        glPushMatrix();
+        glScalef(style.glyphWidth, style.glyphHeight, 1);
+        if (style.centred) glTranslatef(-0.5f, 0, 0);
+        draw_glyph(text[i]);
+        glPopMatrix();
+        glTranslatef(text[i] == ' ' ? style.blankAdvance : style.advance, 0, 0);
+    }
+    glPopMatrix();
+}
+
+float centred_run_x(int length, float advance) {
+    return (640.0f - static_cast<float>(length - 1) * advance) * 0.5f;
+}
+
+void draw_fps_overlay() {
+    if (!sw_show_fps) return;
+    begin_screen_drawing();
+    scale_to_virtual_screen();
+    begin_text();
+    glColor4f(1, 1, 1, 1);
+    char text[16];
+    int length = std::snprintf(text, sizeof text, "%2d", shown_fps.load());
+    draw_text_run(text, length, 20, 450, centred_run(20, 15));
+}

@@ -1,0 +1,37 @@
+// Flat drawing and text runs in the 640x480 virtual screen (origin top-left, y down), shared by
+// the title screen, the in-game overlay and the frame-rate counter.
+#pragma once
+
+// How the glyphs of one run are sized and spaced.
+struct RunStyle {
+    float glyphWidth;
+    float glyphHeight;
+    float advance;
+    float blankAdvance; // pen step after a blank; equal to advance unless a run says otherwise
+    bool centred;       // each glyph centred on its pen position (the half-glyph shift)
+};
+
+// Run styles with one square size and one advance for every character.
+constexpr RunStyle centred_run(float size, float advance) {
+    return {size, size, advance, advance, true};
+}
+constexpr RunStyle left_run(float size, float advance) {
+    return {size, size, advance, advance, false};
+}
+
+// Both matrices reset so that the unit square covers the viewport with y growing downward;
+// depth test, lighting and face culling off.
+void begin_screen_drawing();
+// From the unit-square screen to the 640x480 virtual screen.
+void scale_to_virtual_screen();
+
+// Font atlas bound, texturing and blending (source alpha, one minus source alpha) on.
+void begin_text();
+// Texturing and blending off.
+void end_text();
+
+// Draws the first `length` characters of text with the top edge of the glyphs at y and the first
+// pen position at x, in the current colour; restores the matrix it found.
+void draw_text_run(const char* text, int length, float x, float y, const RunStyle& style);
+// Start x of a centred-glyph run of `length` characters centred on the 640-wide screen.
+float centred_run_x(int length, float advance);

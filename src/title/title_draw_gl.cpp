@@ -1,0 +1,78 @@
+#include "title/title.h"
+
+#include "assets/assets.h"
+#include "game/game.h"
+#include "title/text_gl.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+// The greeting fades in over its first two seconds and out over its last two.
+static float greeting_alpha(float t) {
+    if (t > 6) return 1 - (t - 6) * 0.5f;
+    if (t < 2) return t * 0.5f;
+    return 1;
+}
+
+// The menu line of one switch row as its kind shows it; gives the length.
+static int format_switch_line(const DipSwitchDef& row, char* text, int size) {
+    int value = *row.value;
+    switch (row.kind) {
+    case OneBased:
+        return std::snprintf(text, size, "%s %d%s", row.label, value + 1, row.suffix);
+    case OnOff:
+        return std::snprintf(text, size, "%s %s", row.label, value ? "ON " : "OFF");
+    case FirstFinal:
+        return std::snprintf(text, size, value ? "%s FINAL" : "%s FIRST", row.label);
+    case Plain:
+        break;
+    }
+    return std::snprintf(text, size, "%s %d%s", row.label, value, row.suffix);
+}
+
+// A run given in the 640x480 virtual screen, drawn from the unit-square screen.
+static void draw_screen_text(const char* text, float x, float y, const RunStyle& style) {
+    glPushMatrix();
+    scale_to_virtual_screen();
+    draw_text_run(text, static_cast<int>(std::strlen(text)), x, y, style);
+    glPopMatrix();
+}
+
+void draw_title() {
+    begin_screen_drawing();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    if (greeting_timer > 0) {
+        glBindTexture(GL_TEXTURE_2D, textures[TexMavuko]);
+        glColor4f(1, 1, 1, greeting_alpha(greeting_timer));
+        draw_unit_quad();
+    } else {
+        glBindTexture(GL_TEXTURE_2D, textures[TexVt]);
+        glColor4f(1, 1, 1, 1);
+        draw_unit_quad();
+        glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
+        if (puzzleFilesLoaded) draw_screen_text("ZUZA", 640 - 4 * 12 - 4, 464, left_run(16, 12));
+        if (start_delay <= 0) {
+            glColor4f(1, 1, 1, std::fabs(std::sin(title_clock * 3.14159f)));
+            draw_screen_text("PRESS MARK BUTTON", centred_run_x(17, 20), 400, centred_run(20, 20));
+            if (switch_menu_open) {
+                char line[64];
+                int length = format_switch_line(dip_switches[switch_cursor], line, sizeof line);
+                glColor4f(1, 1, 1, 1);
+                draw_screen_text(line, centred_run_x(length, 20), 440, centred_run(20, 20));
+            }
+        }
+    }
+
+    if (start_delay > 0) {
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(0, 0, 0, 1 - start_delay);
+        draw_unit_quad();
+        glEnable(GL_TEXTURE_2D);
+    }
+}
