@@ -160,6 +160,8 @@ DipSwitchDef* find_switch(const char* label);
 
 void copy_text(char* destination, const char* source, int size);
 void push_message(const char* text);
+// Sees every pushed line, kept or dropped, when set: tools and tests record them here.
+extern void (*message_observer)(const char* text);
 
 // The game's own random generator: 0 .. 32767, as the puzzle formulas expect. Used for
 // puzzles, hidden cubes and footsteps only.

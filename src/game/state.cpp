@@ -64,7 +64,10 @@ void copy_text(char* destination, const char* source, int size) {
     destination[n] = '\0';
 }
 
+void (*message_observer)(const char* text);
+
 void push_message(const char* text) {
+    if (message_observer) message_observer(text);
     float top = 10.0f;
     for (const MessageLine& line : game_state.messages)
         if (line.active && line.pos > top) top = line.pos;

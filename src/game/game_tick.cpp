@@ -1,0 +1,183 @@
+// The game tick: the phases of one tick in their fixed order, the player's walk with its
+// footsteps, limits and collision, the pause menu and the fall of a lost game.
+#include "game/game_local.h"
+#include "input/input.h"
+#include "shell/shell.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float walk_per_tick = 0.0555555556f; // a full deflection walks 1/18 cell per tick
+constexpr float degrees_per_radian = 57.295826f;
+constexpr float footstep_period = 0.25f;
+
+bool playing_freely() {
+    const GameState& g = game_state;
+    return !g.paused && g.stunTimer == 0 && g.gameOverTime == 0 &&
+           (g.stageClearTime == 0 || g.allStagesCleared) && g.introTimer == 0;
+}
+
+void walk(float* x, float* y) {
+    GameState& g = game_state;
+    *x = g.playerX + input_state.axisX * walk_per_tick;
+    *y = g.playerY + input_state.axisY * walk_per_tick;
+    if (input_state.axisX == 0 && input_state.axisY == 0) {
+        g.footstepTime = 0;
+        return;
+    }
+    g.playerFacing = std::atan2(input_state.axisX, input_state.axisY) * degrees_per_radian;
+    float before = g.footstepTime;
+    g.footstepTime += tick_step;
+    if (std::fmod(before, footstep_period) > std::fmod(g.footstepTime, footstep_period))
+        play_sample(static_cast<SampleId>(SampleFoot1 + game_rand() % 4));
+}
+
+// Limits the target position to the platform and keeps the player out of cube cells, undoing
+// each axis separately so the player slides along a cube.
+void place_player(float x, float y) {
+    GameState& g = game_state;
+    if (x < 0) x = 0;
+    if (x > g.platformWidth) x = static_cast<float>(g.platformWidth);
+    if (g.gameOverTime == 0 && y > g.platformLength) y = static_cast<float>(g.platformLength);
+    if (y < g.raisedRows) y = static_cast<float>(g.raisedRows);
+    int c = cell_col(x);
+    int r = cell_row(y);
+    // cube_on_cell also checks the row: beyond the edge of a lost game the limited row can
+    // fall outside the puzzle while y lies inside it.
+    if (y >= g.puzzleFront && y < g.puzzleFront + g.puzzleDepth && cube_on_cell(r, c)) {
+        if (c != cell_col(g.playerX)) x = g.playerX;
+        if (r != cell_row(g.playerY)) y = g.playerY;
+    }
+    g.playerX = x;
+    g.playerY = y;
+}
+
+int wrap(int value, int count) {
+    return (value % count + count) % count;
+}
+
+// Returns true when the tick ends here.
+bool run_pause_menu() {
+    GameState& g = game_state;
+    if (input_state.pressed[Pause]) {
+        if (g.paused) {
+            g.paused = 0;
+            return false;
+        }
+        bool allowed = g.introTimer == 0 && g.riseTimer == 0 && g.perfectTimer < 0.5f &&
+                       g.stageClearTime == 0 && (g.gameOverTime == 0 || g.playerDropZ > -12);
+        if (!allowed) return false;
+        g.paused = 1;
+        g.pauseSelection = 1;
+    }
+    if (!g.paused) return false;
+    if (input_state.dirPressed[Up]) g.pauseSelection = wrap(g.pauseSelection - 1, 4);
+    if (input_state.dirPressed[Down]) g.pauseSelection = wrap(g.pauseSelection + 1, 4);
+    if (g.pauseSelection == 0) {
+        if (input_state.dirPressed[Left]) g.cameraIndex = wrap(g.cameraIndex - 1, 2);
+        if (input_state.dirPressed[Right]) g.cameraIndex = wrap(g.cameraIndex + 1, 2);
+    }
+    if (!input_state.pressed[Mark]) return false;
+    play_sample(SampleSynthSweep2);
+    switch (g.pauseSelection) {
+    case 0:
+        g.cameraIndex = wrap(g.cameraIndex + 1, 2);
+        return false;
+    case 1:
+        g.paused = 0;
+        return false;
+    case 2:
+        g.score = 0;
+        begin_stage();
+        return true;
+    default:
+        return_to_title();
+        return true;
+    }
+}
+
+// Returns true when the game has gone back to the title.
+bool run_lost_game_fall() {
+    GameState& g = game_state;
+    float before = g.gameOverTime;
+    g.gameOverTime += tick_step;
+    g.playerDropZ += g.playerDropSpeed;
+    g.playerDropSpeed -= 0.0016666667f;
+    if (g.playerDropZ < -30) g.playerDropSpeed = 0;
+    if (before < 3.0f && 3.0f <= g.gameOverTime) play_sample(SampleTm2Mind001);
+    if (g.gameOverTime > 11.5f) {
+        return_to_title();
+        return true;
+    }
+    return false;
+}
+
+void count_down(float* timer) {
+    if (*timer <= 0) return;
+    *timer -= tick_step;
+    if (*timer <= 0) *timer = 0;
+}
+
+} // namespace
+
+void update_game() {
+    GameState& g = game_state;
+    const bool markPressed = input_state.pressed[Mark];
+
+    float x = g.playerX;
+    float y = g.playerY;
+    if (playing_freely()) walk(&x, &y);
+    place_player(x, y);
+
+    const int col = cell_col(g.playerX);
+    const int row = cell_row(g.playerY);
+
+    if (!g.paused && g.gameOverTime == 0 && g.stageClearTime == 0 && g.introTimer == 0)
+        run_button_phase(col, row);
+
+    if (markPressed) {
+        if (g.stageClearTime > 0 && !g.allStagesCleared) {
+            next_stage();
+            return;
+        }
+        if (g.gameOverTime > 0 && g.gameOverTime < 6.5f) {
+            g.gameOverTime = 6.5f;
+        } else if (g.gameOverTime > 6.5f) {
+            return_to_title();
+            return;
+        }
+    }
+
+    if (run_pause_menu()) return;
+
+    if (!g.paused)
+        for (auto& cells : g.cellFlash)
+            for (float& flash : cells)
+                if (flash > 0) {
+                    flash -= 0.025f;
+                    if (flash < 0) flash = 0;
+                }
+
+    run_stage_intro();
+
+    if (!g.paused && g.gameOverTime > 0 && run_lost_game_fall()) return;
+
+    if (run_stage_clear()) return;
+
+    if (!g.paused) count_down(&g.stunTimer);
+    count_down(&g.againTimer);
+
+    if (!g.paused) run_penalty_phases();
+
+    g.waveClock += tick_step;
+
+    if (g.riseTimer > 0) {
+        run_block_rise();
+    } else {
+        run_perfect_celebration();
+        if (!g.paused && g.perfectTimer < 0.5f) run_roll_or_resolution(col, row);
+    }
+
+    g.animClock += tick_step;
+}

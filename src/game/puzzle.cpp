@@ -1,0 +1,158 @@
+// Puzzle making: slabs cut from the raised block, replayed, read from the optional puzzle
+// files or generated from the green and black ratios.
+#include "game/game.h"
+
+#include <cstdio>
+#include <string>
+
+int puzzleFilesLoaded;
+signed char groupData[group_file_size];
+signed char stepsData[steps_file_size];
+
+namespace {
+
+constexpr int group_bytes = 14000;
+constexpr int record_bytes = 70;
+constexpr int record_row_bytes = 7;
+constexpr int puzzles_per_group = 200;
+
+struct PuzzleGroup {
+    int width;
+    int depth;
+};
+
+// Every (platform width, puzzle depth) pair of the stage table, in file order.
+constexpr PuzzleGroup puzzle_groups[] = {
+    {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {5, 4}, {5, 5}, {5, 6}, {5, 7},
+    {5, 8}, {6, 6}, {6, 7}, {6, 8}, {6, 9}, {7, 7}, {7, 8}, {7, 9},
+};
+constexpr int group_count = sizeof puzzle_groups / sizeof puzzle_groups[0];
+static_assert(group_count * group_bytes == group_file_size, "puzzle groups fill GROUP.NEW");
+static_assert(group_count * puzzles_per_group == steps_file_size, "pars fill STEPS.BIN");
+
+// 1/32767 and 0.01 as single-precision values; the draws compare in double precision.
+constexpr double inverse_rand_max = static_cast<double>(3.0518509e-05f);
+constexpr double percent = static_cast<double>(0.0099999998f);
+
+double draw_fraction() {
+    return game_rand() * inverse_rand_max;
+}
+
+// Reads the whole file or reports failure.
+bool read_file(const std::string& path, signed char* buffer, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    size_t got = std::fread(buffer, 1, size, file);
+    std::fclose(file);
+    return got == size;
+}
+
+int find_group(int width, int depth) {
+    for (int g = 0; g < group_count; ++g)
+        if (puzzle_groups[g].width == width && puzzle_groups[g].depth == depth) return g;
+    return -1;
+}
+
+// Cell codes of the file: 1 green, 2 black. Any other code reads as an ordinary cube, so
+// every cell is written and none keeps an older puzzle's cube.
+CubeType cube_from_code(signed char code) {
+    if (code == 1) return Green;
+    if (code == 2) return Black;
+    return Normal;
+}
+
+void set_cell(int row, int col, CubeType type) {
+    game_state.puzzle[row][col] = type;
+    game_state.puzzleSaved[row][col] = type;
+}
+
+void read_file_puzzle(int group, int depth, int width) {
+    int k = static_cast<int>(game_rand() * inverse_rand_max * puzzles_per_group);
+    const signed char* record = groupData + group * group_bytes + k * record_bytes;
+    for (int r = 0; r < depth; ++r)
+        for (int c = 0; c < width; ++c)
+            set_cell(r, c, cube_from_code(record[r * record_row_bytes + c]));
+    game_state.stepsPar = stepsData[group * puzzles_per_group + k];
+}
+
+void generate_puzzle(int depth, int width) {
+    double green = sw_re_green * percent;
+    double greenOrBlack = (sw_re_green + sw_re_black) * percent;
+    for (int r = 0; r < depth; ++r)
+        for (int c = 0; c < width; ++c) {
+            double x = draw_fraction();
+            set_cell(r, c, x < green ? Green : x < greenOrBlack ? Black : Normal);
+        }
+    game_state.stepsPar = -1;
+}
+
+void hide_cubes(int depth, int width) {
+    if (sw_hidden <= 0) return;
+    double hidden = sw_hidden * percent;
+    for (int r = 0; r < depth; ++r)
+        for (int c = 0; c < width; ++c)
+            if (draw_fraction() <= hidden && game_state.puzzle[r][c] == Normal)
+                set_cell(r, c, Hidden);
+}
+
+} // namespace
+
+void load_puzzle_files() {
+    load_puzzle_files_from(".");
+}
+
+void load_puzzle_files_from(const char* directory) {
+    // "USE ENEMY" can be turned on only while the files are loaded.
+    DipSwitchDef* useEnemy = find_switch("USE ENEMY");
+    puzzleFilesLoaded = 0;
+    useEnemy->defaultValue = 0;
+    useEnemy->maximum = 0;
+    std::string base = std::string(directory) + "/";
+    if (!read_file(base + "GROUP.NEW", groupData, group_file_size)) return;
+    if (!read_file(base + "STEPS.BIN", stepsData, steps_file_size)) return;
+    puzzleFilesLoaded = 1;
+    useEnemy->defaultValue = 1;
+    useEnemy->maximum = 1;
+}
+
+void start_puzzle(int depth) {
+    GameState& g = game_state;
+    const int width = g.platformWidth;
+    g.raisedRows -= depth;
+    g.puzzleFront = g.raisedRows;
+    g.puzzleDepth = depth;
+    if (g.againPending) {
+        for (int r = 0; r < depth; ++r)
+            for (int c = 0; c < width; ++c)
+                g.puzzle[r][c] = g.puzzleSaved[r][c];
+    } else {
+        int group = puzzleFilesLoaded && sw_use_enemy ? find_group(width, depth) : -1;
+        if (group >= 0)
+            read_file_puzzle(group, depth, width);
+        else
+            generate_puzzle(depth, width);
+        hide_cubes(depth, width);
+    }
+    g.stepsUsed = 0;
+    g.stepCounting = 0;
+    update_target_flags();
+}
+
+void update_target_flags() {
+    GameState& g = game_state;
+    if (g.puzzleDepth == 0) {
+        if (g.raisedRows == 0 && (g.pendingRowFalls > 0 || g.escapedCount > 0))
+            g.noVisibleTarget = 1;
+        return;
+    }
+    g.noVisibleTarget = 1;
+    bool capturable = false;
+    for (int r = 0; r < g.puzzleDepth; ++r)
+        for (int c = 0; c < g.platformWidth; ++c) {
+            CubeType type = g.puzzle[r][c];
+            if (type == Normal || type == Green) g.noVisibleTarget = 0;
+            if (type == Normal || type == Green || type == Hidden) capturable = true;
+        }
+    // Nothing left to capture: the par count stops here.
+    if (!capturable) g.stepCounting = 0;
+}
