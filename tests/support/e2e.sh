@@ -1,0 +1,163 @@
+# End-to-end helpers: run the real program in a private X server and drive it as a player does.
+# Source this file from a bash test script; it starts nothing by itself.
+#
+#   . "$(dirname "$0")/../support/e2e.sh"
+#   e2e_start_xvfb                       # private Xvfb; sets DISPLAY; stopped on exit
+#   e2e_prepare_game "$1" "$ini_text"    # copy of the program beside a test vorkane.ini, in $E2E_DIR
+#   e2e_launch [ENV ARGS]                # starts it in $E2E_DIR; e.g. e2e_launch -u DISPLAY X=1
+#   w=$(e2e_wait_window vorkane)         # window id once it is mapped ('^vorkane$')
+#   e2e_focus "$w"; e2e_key Escape       # a key pressed the long way, so a 20 ms tick sees it
+#   e2e_screenshot "$w" "$E2E_DIR/a.png"; e2e_pixel "$E2E_DIR/a.png" 10 10   # -> "r g b"
+#   E2E_XCLOSE=/path/to/xclose e2e_close "$w"   # close request (WM_DELETE_WINDOW)
+#   e2e_wait_exit 10                     # sets E2E_STATUS: exit status, or "timeout"
+#   e2e_fail "message"                   # prints the message and the program's output, exits 1
+#
+# Variables: E2E_DIR (temporary folder, removed on exit), E2E_GAME_PID, E2E_XVFB_PID, E2E_STATUS,
+# E2E_OUT and E2E_ERR (the program's standard output and error), E2E_XCLOSE (path of the
+# xclose tool; set it before calling e2e_close). Every wait has a time limit, so a hung program
+# fails its test instead of hanging the suite.
+
+E2E_DIR=$(mktemp -d /tmp/vorkane-e2e-XXXXXX)
+E2E_OUT=$E2E_DIR/stdout.txt
+E2E_ERR=$E2E_DIR/stderr.txt
+E2E_GAME_PID=
+E2E_XVFB_PID=
+: "${E2E_XCLOSE:=}"
+
+# Stops what this script started, and only that.
+e2e_cleanup() {
+    if [ -n "$E2E_GAME_PID" ] && e2e_running "$E2E_GAME_PID"; then
+        kill "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_XVFB_PID" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$E2E_ERR" ]; then
+        echo "--- program's standard error:" >&2
+        tail -n 20 "$E2E_ERR" >&2
+    fi
+    exit 1
+}
+
+# Starts Xvfb on the first free display number from 90 on and waits until it answers.
+e2e_start_xvfb() {
+    local n
+    for n in $(seq 90 189); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
+        E2E_XVFB_PID=$!
+        local i
+        for i in $(seq 1 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        # Another server took the number first, or this one did not come up: try the next.
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        E2E_XVFB_PID=
+    done
+    e2e_fail "no Xvfb could be started"
+}
+
+# e2e_prepare_game BINARY INI_TEXT: copies the program into $E2E_DIR as vorkane, beside a
+# vorkane.ini holding INI_TEXT.
+e2e_prepare_game() {
+    cp "$1" "$E2E_DIR/vorkane" || e2e_fail "cannot copy $1"
+    printf '%s\n' "$2" >"$E2E_DIR/vorkane.ini"
+}
+
+# e2e_launch [ENV ARGS]: starts the copied program in the background from $E2E_DIR, through
+# env(1) with the arguments given (-u NAME, NAME=VALUE); its output goes to $E2E_OUT, $E2E_ERR.
+e2e_launch() {
+    (cd "$E2E_DIR" && exec env "$@" ./vorkane) </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
+    E2E_GAME_PID=$!
+}
+
+# e2e_wait_window NAME [SECONDS]: prints the id of the first window named exactly NAME.
+e2e_wait_window() {
+    local limit=$((${2:-20} * 10)) i w
+    for ((i = 0; i < limit; i++)); do
+        w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+        if [ -n "$w" ]; then
+            echo "$w"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# There is no window manager: give the window the keyboard focus directly.
+e2e_focus() {
+    xdotool windowfocus "$1" 2>/dev/null
+    sleep 0.1
+}
+
+# Presses and releases a key with time between, so a program that samples the key state every
+# 20 ms sees it down.
+e2e_key() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+}
+
+# e2e_window_size WINDOW: prints "WIDTH HEIGHT".
+e2e_window_size() {
+    (
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        echo "$WIDTH $HEIGHT"
+    )
+}
+
+# e2e_screenshot WINDOW FILE.png
+e2e_screenshot() {
+    /usr/bin/import -window "$1" "$2"
+}
+
+# e2e_pixel FILE X Y: prints the pixel's "r g b", each 0..255.
+e2e_pixel() {
+    /usr/bin/convert "$1" -format \
+        "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]\n" info:
+}
+
+# Sends the window a close request, as a window manager's close button does.
+e2e_close() {
+    [ -x "$E2E_XCLOSE" ] || e2e_fail "E2E_XCLOSE does not name the xclose tool"
+    "$E2E_XCLOSE" "$1"
+}
+
+# True while the process runs (a finished child stays a zombie until waited for).
+e2e_running() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# e2e_wait_exit [SECONDS]: waits for the launched program and sets E2E_STATUS to its exit
+# status, or to "timeout" (the program is then left running for e2e_cleanup). Call it in the
+# script's own shell, not in $(...): only the shell that launched the program can wait for it.
+e2e_wait_exit() {
+    local limit=$((${1:-20} * 10)) i
+    E2E_STATUS=timeout
+    for ((i = 0; i < limit; i++)); do
+        if ! e2e_running "$E2E_GAME_PID"; then
+            E2E_STATUS=0
+            wait "$E2E_GAME_PID" || E2E_STATUS=$?
+            E2E_GAME_PID=
+            return 0
+        fi
+        sleep 0.1
+    done
+}
