@@ -1,0 +1,161 @@
+// vorkane-sim: runs the real title and game logic tick by tick from an input script, with no
+// window and no sound device, and prints what happens.
+#include "sim.h"
+
+#include "game/game.h"
+#include "shell/shell.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const usage =
+    "usage: vorkane-sim [--seed N] [--start] [--greeting] [--switch LABEL=VALUE]...\n"
+    "                   [--puzzle-dir DIR] [--ticks N] [--fields NAME,NAME,...] [--quiet]\n"
+    "                   [SCRIPT]\n";
+
+struct SimOptions {
+    bool seeded = false;
+    unsigned seed = 0;
+    bool start = false;
+    bool greeting = false;
+    bool quiet = false; // run without printing anything (benchmarks)
+    std::vector<std::string> switches;
+    std::string puzzleDirectory = ".";
+    long long ticks = -1; // -1: as long as the script
+    std::vector<std::string> fields;
+    std::string script; // empty: standard input
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vorkane-sim: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+bool parse_number(const char* text, long long low, long long high, long long* value) {
+    errno = 0;
+    char* end = nullptr;
+    *value = std::strtoll(text, &end, 10);
+    return *text != '\0' && *end == '\0' && errno == 0 && *value >= low && *value <= high;
+}
+
+std::vector<std::string> split_fields(const std::string& text) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find(',', start);
+        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) return names;
+        start = end + 1;
+    }
+}
+
+// Reads the options; returns an exit status, or -1 to go on.
+int parse_options(int argc, char** argv, SimOptions* options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool takesValue = arg == "--seed" || arg == "--switch" || arg == "--puzzle-dir" ||
+                          arg == "--ticks" || arg == "--fields";
+        if (takesValue && i + 1 >= argc) return fail("option " + arg + " needs a value");
+        const char* value = takesValue ? argv[++i] : nullptr;
+        long long number = 0;
+        if (arg == "--seed") {
+            if (!parse_number(value, 0, 4294967295LL, &number))
+                return fail("bad value for --seed: \"" + std::string(value) + "\"");
+            options->seeded = true;
+            options->seed = static_cast<unsigned>(number);
+        } else if (arg == "--ticks") {
+            if (!parse_number(value, 0, 1LL << 50, &number))
+                return fail("bad value for --ticks: \"" + std::string(value) + "\"");
+            options->ticks = number;
+        } else if (arg == "--switch") {
+            options->switches.push_back(value);
+        } else if (arg == "--puzzle-dir") {
+            options->puzzleDirectory = value;
+        } else if (arg == "--fields") {
+            for (const std::string& name : split_fields(value)) {
+                if (!is_state_field(name))
+                    return fail("unknown field \"" + name + "\" in --fields");
+                options->fields.push_back(name);
+            }
+        } else if (arg == "--start") {
+            options->start = true;
+        } else if (arg == "--greeting") {
+            options->greeting = true;
+        } else if (arg == "--quiet") {
+            options->quiet = true;
+        } else if (arg == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option \"" + arg + "\"");
+        } else if (!options->script.empty()) {
+            return fail("more than one script: \"" + arg + "\"");
+        } else {
+            options->script = arg;
+        }
+    }
+    return -1;
+}
+
+void print_events() {
+    for (const SimEvent& event : sim_events) {
+        std::fputs(format_event(event).c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+    sim_events.clear();
+}
+
+std::vector<std::string> printed_fields;
+
+void print_tick() {
+    print_events();
+    if (printed_fields.empty()) return;
+    std::string line = std::to_string(sim_tick) + " state";
+    for (const std::string& name : printed_fields) {
+        line += ' ';
+        append_state_field(name, &line);
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    int status = parse_options(argc, argv, &options);
+    if (status >= 0) return status;
+
+    std::vector<ScriptLine> script;
+    std::FILE* file = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
+    if (!file) return fail("cannot read script \"" + options.script + "\"");
+    std::string error;
+    bool parsed = parse_script(file, &script, &error);
+    if (file != stdin) std::fclose(file);
+    if (!parsed) return fail(error);
+
+    static char output_buffer[1 << 16];
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    const bool printing = !options.quiet;
+    if (printing) start_recording();
+    use_scripted_input();
+    sim_tick = 0;
+    start_like_program(options.puzzleDirectory.c_str(), options.greeting);
+    for (const std::string& assignment : options.switches)
+        if (!set_switch(assignment, &error)) return fail("bad --switch: " + error);
+    game_seed_fixed = options.seeded;
+    game_fixed_seed = options.seed;
+    if (options.start) new_game();
+    if (printing) print_events();
+
+    long long scriptTicks = 0;
+    for (const ScriptLine& line : script) scriptTicks += line.count;
+    printed_fields = options.fields;
+    run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
+               printing ? print_tick : nullptr);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Ticks per second of the rules: update_game through busy stages, and vorkane-sim's loop on a
+// whole scripted game with its output off.
+#include "sim.h"
+
+#include "game/game.h"
+#include "shell/shell.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+// Walks, marks, arms, blasts and hurries the cubes at random, in runs of a few ticks.
+std::vector<ScriptLine> busy_script(long long ticks, unsigned seed) {
+    std::mt19937 random(seed);
+    const InputSet choices[] = {
+        no_input,
+        direction_input(Left),
+        direction_input(Right),
+        direction_input(Up),
+        direction_input(Down),
+        button_input(Mark),
+        button_input(Advantage),
+        button_input(FastForward),
+        button_input(FastForward) | direction_input(Left),
+        button_input(Mark) | direction_input(Right),
+    };
+    std::vector<ScriptLine> script;
+    for (long long made = 0; made < ticks;) {
+        ScriptLine line{1 + static_cast<long long>(random() % 20),
+                        choices[random() % (sizeof choices / sizeof choices[0])]};
+        script.push_back(line);
+        made += line.count;
+    }
+    return script;
+}
+
+void start_game_at(int stage) {
+    use_scripted_input();
+    start_like_program("/nonexistent", false);
+    game_seed_fixed = true;
+    game_fixed_seed = 7;
+    sw_stage_select = stage;
+    new_game();
+}
+
+// One tick of the game at a time; a lost or finished game starts over at the same stage.
+void BM_UpdateGameBusyStage(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    std::vector<ScriptLine> script = busy_script(1 << 16, 3);
+    start_game_at(stage);
+    size_t line = 0;
+    long long heldFor = 0;
+    for (auto _ : state) {
+        if (heldFor >= script[line].count) {
+            line = (line + 1) % script.size();
+            heldFor = 0;
+        }
+        scripted_inputs = script[line].inputs;
+        ++heldFor;
+        sample_input();
+        update_game();
+        if (!in_game || game_state.stageIndex != stage) {
+            state.PauseTiming();
+            start_game_at(stage);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ticks/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UpdateGameBusyStage)->Arg(0)->Arg(4)->Arg(8);
+
+// The tool's own loop from the title: the player starts a game and plays it at random until
+// it is lost; the title starts the next one.
+void BM_SimScriptedGame(benchmark::State& state) {
+    const long long ticks = 100000;
+    std::vector<ScriptLine> script = {{70, button_input(Mark)}};
+    for (const ScriptLine& line : busy_script(ticks, 5))
+        script.push_back(line);
+    for (auto _ : state) {
+        use_scripted_input();
+        start_like_program("/nonexistent", false);
+        game_seed_fixed = true;
+        game_fixed_seed = 11;
+        sim_tick = 0;
+        run_script(script, ticks, nullptr);
+    }
+    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations() * ticks),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimScriptedGame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,207 @@
+#include "sim.h"
+
+#include "game/game.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "title/title.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+InputSet scripted_inputs;
+std::vector<SimEvent> sim_events;
+long long sim_tick;
+
+namespace {
+
+const char* const button_names[button_count] = {"Mark",    "Advantage", "FastForward",
+                                                "Special", "Pause",     "Interrupt"};
+const char* const direction_names[direction_count] = {"Up", "Down", "Left", "Right"};
+
+// Keys for inputs the default bindings leave unbound; beyond every real key symbol.
+constexpr int spare_key_base = 1000;
+
+bool scripted_key_down(int keyCode) {
+    for (int b = 0; b < button_count; ++b)
+        if (key_button[b] == keyCode && (scripted_inputs & button_input(LogicalButton(b))))
+            return true;
+    for (int d = 0; d < direction_count; ++d)
+        if (key_dir[d] == keyCode && (scripted_inputs & direction_input(Direction(d)))) return true;
+    return false;
+}
+bool no_pad() {
+    return false;
+}
+void no_pad_update() {}
+bool no_pad_button(int) {
+    return false;
+}
+int no_pad_reading(int) {
+    return 0;
+}
+
+void record_sound(SampleId sample) {
+    sim_events.push_back({sim_tick, SoundEvent, sample, {}});
+}
+void record_halt() {
+    sim_events.push_back({sim_tick, HaltEvent, SampleCount, {}});
+}
+void record_message(const char* text) {
+    sim_events.push_back({sim_tick, MessageEvent, SampleCount, text});
+}
+
+bool parse_count(const std::string& text, long long* value) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    *value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+} // namespace
+
+void use_scripted_input() {
+    for (SettingDef& row : setting_defs)
+        if (std::strcmp(row.section, "key") == 0) *row.value = row.defaultValue;
+    for (int b = 0; b < button_count; ++b)
+        if (key_button[b] < 0) key_button[b] = spare_key_base + b;
+    for (int d = 0; d < direction_count; ++d)
+        if (key_dir[d] < 0) key_dir[d] = spare_key_base + button_count + d;
+    input_devices = {scripted_key_down, no_pad,         no_pad_update,
+                     no_pad_button,     no_pad_reading, no_pad_reading};
+}
+
+bool parse_inputs(const std::string& text, InputSet* inputs) {
+    *inputs = no_input;
+    if (text == "-") return true;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('+', start);
+        std::string name = text.substr(start, end == std::string::npos ? end : end - start);
+        InputSet found = no_input;
+        for (int b = 0; b < button_count; ++b)
+            if (name == button_names[b]) found = button_input(LogicalButton(b));
+        for (int d = 0; d < direction_count; ++d)
+            if (name == direction_names[d]) found = direction_input(Direction(d));
+        if (found == no_input) return false;
+        *inputs |= found;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* error) {
+    std::string line;
+    int number = 0;
+    int c = 0;
+    while (c != EOF) {
+        line.clear();
+        while ((c = std::fgetc(file)) != EOF && c != '\n')
+            line += static_cast<char>(c);
+        if (c == EOF && line.empty()) break;
+        ++number;
+        std::string text = line.substr(0, line.find('#'));
+        std::vector<std::string> words;
+        size_t at = 0;
+        while (true) {
+            at = text.find_first_not_of(" \t\r", at);
+            if (at == std::string::npos) break;
+            size_t end = text.find_first_of(" \t\r", at);
+            words.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+            at = end;
+        }
+        if (words.empty()) continue;
+        ScriptLine parsed{};
+        bool good = words.size() == 2 && parse_count(words[0], &parsed.count) &&
+                    parse_inputs(words[1], &parsed.inputs);
+        if (!good) {
+            *error =
+                "script line " + std::to_string(number) + ": \"" + line + "\" is not COUNT INPUTS";
+            return false;
+        }
+        lines->push_back(parsed);
+    }
+    return true;
+}
+
+void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)()) {
+    size_t lineIndex = 0;
+    long long heldFor = 0;
+    for (long long n = 0; n < total; ++n) {
+        while (lineIndex < script.size() && heldFor >= script[lineIndex].count) {
+            ++lineIndex;
+            heldFor = 0;
+        }
+        scripted_inputs = lineIndex < script.size() ? script[lineIndex].inputs : no_input;
+        ++heldFor;
+        ++sim_tick;
+        update_tick();
+        if (after_tick) after_tick();
+    }
+}
+
+void start_recording() {
+    sound_sink = {record_sound, record_halt};
+    message_observer = record_message;
+}
+
+void stop_recording() {
+    sound_sink = {nullptr, nullptr};
+    message_observer = nullptr;
+}
+
+std::string format_event(const SimEvent& event) {
+    std::string line = std::to_string(event.tick);
+    switch (event.kind) {
+    case SoundEvent:
+        return line + " sound " + sample_names[event.sample];
+    case HaltEvent:
+        return line + " halt";
+    default:
+        return line + " message " + event.text;
+    }
+}
+
+void start_like_program(const char* puzzleDirectory, bool greeting) {
+    game_state = GameState{};
+    input_state = InputState{};
+    scripted_inputs = no_input;
+    switch_menu_open = 0;
+    switch_cursor = 0;
+    load_puzzle_files_from(puzzleDirectory);
+    return_to_title();
+    if (greeting) {
+        greeting_timer = 8.0f;
+        play_sample(SampleSoftZ03);
+    }
+    apply_switch_defaults();
+}
+
+bool set_switch(const std::string& assignment, std::string* error) {
+    size_t equals = assignment.find('=');
+    std::string label = assignment.substr(0, equals);
+    for (char& c : label)
+        if (c == '_') c = ' ';
+    DipSwitchDef* row = find_switch(label.c_str());
+    if (!row) {
+        *error = "no rule switch \"" + label + "\"";
+        return false;
+    }
+    long long value = 0;
+    std::string text = equals == std::string::npos ? "" : assignment.substr(equals + 1);
+    bool negative = !text.empty() && text[0] == '-';
+    if (!parse_count(negative ? text.substr(1) : text, &value)) {
+        *error = "\"" + assignment + "\" is not LABEL=VALUE";
+        return false;
+    }
+    if (negative) value = -value;
+    if (value < row->minimum || value > row->maximum) {
+        *error = "\"" + label + "\" takes " + std::to_string(row->minimum) + " to " +
+                 std::to_string(row->maximum);
+        return false;
+    }
+    *row->value = static_cast<int>(value);
+    return true;
+}
