@@ -1,0 +1,106 @@
+// The configuration dialog's internals: its widgets, the pad seam, and the logic that fills,
+// refreshes and reads back the controls. The logic runs on real FLTK widgets that need not be
+// shown, so tests drive it without a display.
+#pragma once
+
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+
+#include <string>
+#include <vector>
+
+// A drop-down list whose entries keep the order they were given in and carry an item value
+// besides their text. Texts are shown as they are: no menu paths, shortcuts or symbols.
+class ListBox : public Fl_Choice {
+  public:
+    struct Entry {
+        std::string text;
+        int value;
+    };
+    ListBox(int x, int y, int w, int h);
+    // Replaces every entry; the first one is selected, or nothing when there is none.
+    void set_entries(std::vector<Entry> entries);
+    // Selects the first entry carrying this value; with none, nothing is selected.
+    bool select_value(int value);
+    // The item value of the selected entry, -1 when nothing is selected.
+    int selected_value() const;
+    int entry_count() const { return static_cast<int>(entries_.size()); }
+    const std::string& entry_text(int index) const { return entries_[index].text; }
+
+  private:
+    std::vector<Entry> entries_;
+    std::vector<Fl_Menu_Item> items_; // FLTK's view of entries_, ended by an empty item
+};
+
+// A single-line edit that takes digits only and shows its text right-aligned.
+class NumberEdit : public Fl_Input {
+  public:
+    NumberEdit(int x, int y, int w, int h);
+    int handle(int event) override;
+    void set_number(int number);
+    void set_unsigned(unsigned number);
+    // The text as a signed 32-bit integer; 0 when it is not one.
+    int number() const;
+
+  protected:
+    void draw() override;
+
+  private:
+    int text_inset(); // blank pixels left of the text that push it to the right edge
+};
+
+// The top-level window: it opens with no control focused, as Tab or a click brings one in.
+class DialogWindow : public Fl_Double_Window {
+  public:
+    DialogWindow(int w, int h, const char* caption);
+    int handle(int event) override;
+};
+
+// The game pads as the dialog sees them. The program's go to SDL and keep the handle in
+// joystick; tests play pads that are not there.
+struct DialogPads {
+    int (*count)();
+    const char* (*name)(int index);
+    bool (*open)(int index); // false when the pad cannot be opened
+    void (*close)();         // closes the open pad, if any
+    bool (*isOpen)();
+    int (*buttons)(); // counts of the open pad
+    int (*hats)();
+    int (*axes)();
+};
+extern DialogPads dialog_pads;
+
+struct ConfigDialog {
+    DialogWindow* window; // null while no dialog is built
+    int result;           // 0 "Play", 1 "Die"
+};
+extern ConfigDialog config_dialog;
+
+// Dialog units to pixels: one scale across, one down, fitted to 9-point DejaVu Sans.
+int dialog_px_x(int units);
+int dialog_px_y(int units);
+
+// Builds the hidden window with every control, wired to the handlers below. A built window is
+// replaced.
+void build_config_window();
+void destroy_config_window();
+
+// The control with this id, or null.
+Fl_Widget* dialog_control(int id);
+ListBox* dialog_list(int id);
+NumberEdit* dialog_edit(int id);
+Fl_Check_Button* dialog_check(int id);
+
+void fill_general_controls();
+void refresh_pad_controls();
+void read_controls();
+
+// The dialog's messages.
+void dialog_init();
+void dialog_play();
+void dialog_die();
+void dialog_pad_changed();
+// One tick of the live pad test; the id of the pad list to focus, or 0 for none.
+int dialog_pad_test();

@@ -1,0 +1,208 @@
+#include "settings/dialog_local.h"
+
+#include "input/input.h"
+#include "settings/settings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+int no_pads() {
+    return 0;
+}
+const char* no_name(int) {
+    return "";
+}
+bool no_open(int) {
+    return false;
+}
+void no_close() {}
+bool none_open() {
+    return false;
+}
+
+bool is_pad_kind(SettingKind kind) {
+    return kind == PadButton || kind == PadHat || kind == PadAxis || kind == PadNumber;
+}
+
+// The control showing the setting kept in this variable.
+int control_of(const int* variable) {
+    for (const SettingDef& row : setting_defs)
+        if (row.value == variable) return row.controlId;
+    return 0;
+}
+
+// Empties the list, adds the entries in order and selects the one carrying value. Lists that
+// start with "(None)" fall back to it when no entry matches.
+void fill_list(ListBox* list, std::vector<ListBox::Entry> entries, int value, bool noneFallback) {
+    list->set_entries(std::move(entries));
+    if (!list->select_value(value) && noneFallback) list->value(0);
+}
+
+std::vector<ListBox::Entry> key_entries() {
+    std::vector<ListBox::Entry> entries;
+    for (const KeyName& key : key_names)
+        entries.push_back({key.name, key.code});
+    return entries;
+}
+
+std::vector<ListBox::Entry> pad_entries() {
+    std::vector<ListBox::Entry> entries = {{"(None)", -1}};
+    int count = dialog_pads.count();
+    for (int i = 0; i < count; ++i)
+        entries.push_back({dialog_pads.name(i), i});
+    return entries;
+}
+
+// "(None)", then the buttons, hats or axes of the open pad by number.
+std::vector<ListBox::Entry> numbered_entries(SettingKind kind) {
+    int count = 0;
+    if (dialog_pads.isOpen())
+        count = kind == PadButton ? dialog_pads.buttons()
+                : kind == PadHat  ? dialog_pads.hats()
+                                  : dialog_pads.axes();
+    std::vector<ListBox::Entry> entries = {{"(None)", -1}};
+    for (int i = 0; i < count; ++i)
+        entries.push_back({std::to_string(i), i});
+    return entries;
+}
+
+// Reads the pad's bindings back under the pad number in force.
+void read_pad_controls() {
+    if (pad_id < 0) return;
+    for (const SettingDef& row : setting_defs) {
+        if (row.kind == PadNumber)
+            *row.value = dialog_edit(row.controlId)->number();
+        else if (is_pad_kind(row.kind))
+            *row.value = dialog_list(row.controlId)->selected_value();
+    }
+}
+
+void enable_pad_controls(bool enabled, bool padList) {
+    for (const SettingDef& row : setting_defs) {
+        if (!is_pad_kind(row.kind) && !(padList && row.kind == Pad)) continue;
+        Fl_Widget* control = dialog_control(row.controlId);
+        if (enabled)
+            control->activate();
+        else
+            control->deactivate();
+    }
+}
+
+// Writes the magnitude of a reading beyond Max into the Max edit; the next tick reads it back.
+void raise_max(int axis, const int* maximum) {
+    if (axis < 0) return;
+    long long reading = input_devices.padAxis(axis);
+    long long magnitude = reading < 0 ? -reading : reading;
+    if (magnitude > *maximum)
+        dialog_edit(control_of(maximum))->set_unsigned(static_cast<unsigned>(magnitude));
+}
+
+void end_dialog(int result) {
+    dialog_pads.close();
+    config_dialog.result = result;
+    config_dialog.window->hide();
+}
+
+} // namespace
+
+DialogPads dialog_pads = {no_pads,   no_name, no_open, no_close,
+                          none_open, no_pads, no_pads, no_pads};
+ConfigDialog config_dialog;
+
+void fill_general_controls() {
+    for (const SettingDef& row : setting_defs) {
+        switch (row.kind) {
+        case Number:
+            dialog_edit(row.controlId)->set_number(*row.value);
+            break;
+        case Check:
+            dialog_check(row.controlId)->value(*row.value != 0);
+            break;
+        case Key:
+            fill_list(dialog_list(row.controlId), key_entries(), *row.value, false);
+            break;
+        case Pad:
+            fill_list(dialog_list(row.controlId), pad_entries(), *row.value, true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void refresh_pad_controls() {
+    dialog_pads.close();
+    if (pad_id >= dialog_pads.count())
+        pad_id = -1;
+    else if (pad_id >= 0)
+        dialog_pads.open(pad_id);
+    for (const SettingDef& row : setting_defs) {
+        if (row.kind == PadNumber)
+            dialog_edit(row.controlId)->set_number(*row.value);
+        else if (is_pad_kind(row.kind))
+            fill_list(dialog_list(row.controlId), numbered_entries(row.kind), *row.value, true);
+    }
+    enable_pad_controls(pad_id >= 0, false);
+}
+
+void read_controls() {
+    read_pad_controls();
+    for (const SettingDef& row : setting_defs) {
+        switch (row.kind) {
+        case Number:
+            *row.value = dialog_edit(row.controlId)->number();
+            break;
+        case Check:
+            *row.value = dialog_check(row.controlId)->value() ? 1 : 0;
+            break;
+        case Key:
+        case Pad:
+            *row.value = dialog_list(row.controlId)->selected_value();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void dialog_init() {
+    fill_general_controls();
+    if (dialog_pads.count() > 0) {
+        refresh_pad_controls();
+        return;
+    }
+    // With no pad the pad side stays empty and disabled, the pad list included.
+    pad_id = -1;
+    enable_pad_controls(false, true);
+}
+
+void dialog_play() {
+    read_controls();
+    end_dialog(0);
+}
+
+void dialog_die() {
+    end_dialog(1);
+}
+
+void dialog_pad_changed() {
+    read_controls();
+    refresh_pad_controls();
+}
+
+int dialog_pad_test() {
+    if (!dialog_pads.isOpen()) return 0;
+    read_pad_controls();
+    sample_input();
+    int focus = 0;
+    for (int b = 0; b < button_count; ++b)
+        if (input_state.pressed[b]) focus = control_of(&pad_button[b]);
+    for (int d = 0; d < direction_count; ++d)
+        if (input_state.dirPressed[d]) focus = control_of(&pad_dir[d]);
+    raise_max(pad_axisxid, &pad_maxx);
+    raise_max(pad_axisyid, &pad_maxy);
+    return focus;
+}

@@ -1,0 +1,82 @@
+#include "settings/dialog.h"
+
+#include "settings/dialog_local.h"
+#include "settings/settings.h"
+#include "shell/shell_platform.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <SDL.h>
+
+namespace {
+
+constexpr double pad_test_period = 0.016;
+
+int sdl_pad_count() {
+    return SDL_NumJoysticks();
+}
+const char* sdl_pad_name(int index) {
+    const char* name = SDL_JoystickName(index);
+    return name ? name : "";
+}
+bool sdl_pad_open(int index) {
+    joystick = SDL_JoystickOpen(index);
+    return joystick != nullptr;
+}
+void sdl_pad_close() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}
+bool sdl_pad_is_open() {
+    return joystick != nullptr;
+}
+int sdl_pad_buttons() {
+    return SDL_JoystickNumButtons(joystick);
+}
+int sdl_pad_hats() {
+    return SDL_JoystickNumHats(joystick);
+}
+int sdl_pad_axes() {
+    return SDL_JoystickNumAxes(joystick);
+}
+
+void pad_test_tick(void*) {
+    if (Fl_Widget* list = dialog_control(dialog_pad_test())) list->take_focus();
+    Fl::repeat_timeout(pad_test_period, pad_test_tick);
+}
+
+// FLTK ends the process when it cannot reach a display, so ask X first.
+bool open_display() {
+    if (fl_display) return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+    return true;
+}
+
+} // namespace
+
+int run_config_dialog() {
+    // Without a display there is nothing to show the dialog on; start-up goes on with the
+    // settings as loaded and reports what cannot be opened itself.
+    if (!open_display()) return 0;
+    dialog_pads = {sdl_pad_count,   sdl_pad_name,    sdl_pad_open, sdl_pad_close,
+                   sdl_pad_is_open, sdl_pad_buttons, sdl_pad_hats, sdl_pad_axes};
+    use_sdl_input_devices();
+
+    build_config_window();
+    DialogWindow* window = config_dialog.window;
+    dialog_init();
+    window->position((Fl::w() - window->w()) / 2, (Fl::h() - window->h()) / 2);
+    window->set_modal();
+    window->show();
+    Fl::add_timeout(pad_test_period, pad_test_tick);
+    while (window->shown())
+        Fl::wait();
+    Fl::remove_timeout(pad_test_tick);
+    int result = config_dialog.result;
+    destroy_config_window();
+    Fl::flush(); // the dialog is gone from the screen before the game's window opens
+    if (result == 0) save_settings();
+    return result;
+}
