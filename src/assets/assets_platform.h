@@ -15,3 +15,62 @@ void use_mixer_sound_sink();
 // it. A damaged archive or a missing image ends the process with its message.
 void load_all_samples();
 void load_all_textures();
+
+// --- Module resources -----------------------------------------------------------------------
+
+// A read-only byte range of the program image; data is null where there is none.
+struct ResourceBytes {
+    const unsigned char* data;
+    long size;
+};
+
+// What the program serves as resource "DATA" of type "ZIP": the archive built into the
+// executable. Tests point it at other bytes; nothing else writes it.
+extern ResourceBytes archive_resource;
+
+// The resource of that name and type (compared without regard to letter case), or a range
+// with null data.
+ResourceBytes find_module_resource(const char* name, const char* type);
+
+// --- The archive ----------------------------------------------------------------------------
+
+// An open archive: the ZIP reader's handle.
+using AssetArchive = void*;
+
+// One open stream over a resource; each opening has its own position.
+struct FfresStream {
+    const unsigned char* data;
+    long size;
+    long position; // next byte to read; may lie outside the range after a seek
+};
+
+// The ZIP reader's file functions over module resources (the opaque argument is unused).
+// They take void* where the reader's table has its own typedefs of the same types.
+void* ffres_open(void* opaque, const char* name, int mode);
+unsigned long ffres_read(void* opaque, void* stream, void* buffer, unsigned long count);
+unsigned long ffres_write(void* opaque, void* stream, const void* buffer, unsigned long count);
+long ffres_tell(void* opaque, void* stream);
+long ffres_seek(void* opaque, void* stream, unsigned long offset, int origin);
+int ffres_close(void* opaque, void* stream);
+int ffres_error(void* opaque, void* stream);
+
+// The table of the functions above in the reader's layout, opaque pointer null.
+struct zlib_filefunc_def_s;
+extern const zlib_filefunc_def_s ffres_file_functions;
+
+// Opens resource "DATA" as a ZIP archive; ends the process with the corrupted-program message
+// when there is none or it is not an archive the reader accepts.
+AssetArchive open_asset_archive();
+void close_asset_archive(AssetArchive archive);
+
+// --- Loading --------------------------------------------------------------------------------
+
+// The named entry (letter case ignored) read whole into a new malloc'ed block with one zero
+// byte after it, or null when the entry is missing or cannot be read; size (when given)
+// receives its length. The caller frees the block.
+unsigned char* load_archive_entry(AssetArchive archive, const char* name, long* size);
+// The named WAV entry as a mixer sample, or null (missing, undecodable, no audio device).
+Mix_Chunk* load_sound(AssetArchive archive, const char* name);
+// The named PNG entry as a texture (0 when it does not decode); a missing entry ends the
+// process with the corrupted-program message.
+unsigned int load_texture(AssetArchive archive, const char* name);

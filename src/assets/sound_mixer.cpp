@@ -11,6 +11,10 @@ static void mixer_play(SampleId sample) {
     Mix_PlayChannelTimed(-1, sample_chunks[sample], 0, -1);
 }
 
-static void mixer_halt() { Mix_HaltChannel(-1); }
+static void mixer_halt() {
+    Mix_HaltChannel(-1);
+}
 
-void use_mixer_sound_sink() { sound_sink = {mixer_play, mixer_halt}; }
+void use_mixer_sound_sink() {
+    sound_sink = {mixer_play, mixer_halt};
+}

@@ -1,0 +1,69 @@
+// Start-up's loading of every sound and picture from the archive, each decoded once.
+#include "assets/assets_platform.h"
+
+#include "assets/png_texture.h"
+#include "shell/shell_platform.h"
+
+#include <SDL_mixer.h>
+#include <unzip.h>
+
+#include <climits>
+#include <cstdlib>
+
+// Case sensitivity 2 compares names without regard to ASCII letter case; 0 would mean the
+// system's default, which is case-sensitive here.
+constexpr int ignore_letter_case = 2;
+
+unsigned char* load_archive_entry(AssetArchive archive, const char* name, long* size) {
+    if (unzLocateFile(archive, name, ignore_letter_case) != UNZ_OK) return nullptr;
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return nullptr;
+    // The reader counts a read in int.
+    if (info.uncompressed_size >= INT_MAX) return nullptr;
+    const unsigned length = static_cast<unsigned>(info.uncompressed_size);
+    // Zeroed, so a damaged entry read short is handed on with zeros and not stale memory.
+    auto* buffer = static_cast<unsigned char*>(std::calloc(length + 1, 1));
+    if (!buffer) return nullptr;
+    if (size) *size = length;
+    // A damaged entry (a check sum that does not match) is handed on as it was read.
+    unzOpenCurrentFile(archive);
+    unzReadCurrentFile(archive, buffer, length);
+    unzCloseCurrentFile(archive);
+    return buffer;
+}
+
+Mix_Chunk* load_sound(AssetArchive archive, const char* name) {
+    long size = 0;
+    unsigned char* bytes = load_archive_entry(archive, name, &size);
+    if (!bytes) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromMem(bytes, static_cast<int>(size)), 1);
+    std::free(bytes);
+    return chunk;
+}
+
+unsigned int load_texture(AssetArchive archive, const char* name) {
+    long size = 0;
+    unsigned char* bytes = load_archive_entry(archive, name, &size);
+    if (!bytes)
+        fatal_exit("Corrupted EXE file, re-download please!\n\nInternal error: file not found.",
+                   "Fatal");
+    const unsigned int texture = bind_png_texture(bytes, static_cast<size_t>(size));
+    std::free(bytes);
+    return texture;
+}
+
+void load_all_samples() {
+    AssetArchive archive = open_asset_archive();
+    for (int i = 0; i < SampleCount; ++i)
+        sample_chunks[i] = load_sound(archive, sample_names[i]);
+    close_asset_archive(archive);
+    use_mixer_sound_sink();
+}
+
+void load_all_textures() {
+    AssetArchive archive = open_asset_archive();
+    for (int i = 0; i < TextureCount; ++i)
+        textures[i] = load_texture(archive, texture_names[i]);
+    close_asset_archive(archive);
+}
