@@ -1,3 +1,49 @@
 # The game tests run the real tick through vorkane-sim's library; the tool's command line is
-# tested by its own runs.
+# tested by its own runs: golden traces, the switches' effect on a first puzzle, and bad input.
 target_link_libraries(game_tests PRIVATE vorkane_sim)
+
+set(sim_dir ${CMAKE_CURRENT_SOURCE_DIR}/game/sim)
+set(sim $<TARGET_FILE:vorkane-sim>)
+
+# A whole game from the title: start, a few marks, pause, loss, and back to the title.
+add_test(NAME sim_golden_whole_game
+         COMMAND ${sim_dir}/run_golden.sh ${sim} ${sim_dir}/whole_game.expected
+                 --seed 12 --ticks 2400 ${sim_dir}/whole_game.script)
+# The first puzzle of stage 0, tick by tick.
+add_test(NAME sim_golden_first_puzzle
+         COMMAND ${sim_dir}/run_golden.sh ${sim} ${sim_dir}/first_puzzle.expected
+                 --start --seed 3 --ticks 280
+                 --fields raisedRows,stepTimer,puzzleDepth,puzzle)
+
+# The first puzzle of stage 0 appears on tick 272, shaped by the switches.
+foreach(case "all_hidden|HIDDEN=100|4444/4444" "all_green|RE_GREEN=100|2222/2222"
+        "all_black|RE BLACK=100|3333/3333")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 assignment)
+  list(GET parts 2 rows)
+  add_test(NAME sim_switch_${name}
+           COMMAND ${sim} --start --seed 5 --switch RE_GREEN=0 --switch RE_BLACK=0
+                   --switch ${assignment} --ticks 272 --fields puzzle ${sim_dir}/empty.script)
+  set_tests_properties(sim_switch_${name} PROPERTIES PASS_REGULAR_EXPRESSION
+                       "271 state puzzle=\n272 state puzzle=${rows}\n")
+endforeach()
+
+foreach(case "unknown_option|--bogus|--bogus"
+        "missing_value|--ticks|--ticks"
+        "bad_ticks|\"-3\"|--ticks;-3"
+        "bad_seed|\"x1\"|--seed;x1"
+        "unknown_field|\"stepTimr\"|--fields;playerX,stepTimr"
+        "unknown_switch|\"RE BLUE\"|--switch;RE BLUE=3"
+        "switch_out_of_range|\"STAGE SELECT\" takes 0 to 8|--switch;STAGE_SELECT=9"
+        "locked_switch|\"USE ENEMY\" takes 0 to 0|--switch;USE_ENEMY=1"
+        "bad_switch_value|\"WAVES=two\"|--switch;WAVES=two"
+        "missing_script|no-such.script|no-such.script"
+        "bad_script_line|script line 3|${sim_dir}/bad_line.script")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  list(SUBLIST parts 2 -1 arguments)
+  add_test(NAME sim_rejects_${name}
+           COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
+endforeach()
