@@ -102,17 +102,6 @@ static void release_celebration() {
     game_state.stepTimer = 0.001f;
 }
 
-// The reward row extends the platform at the near edge. It comes clean even if a restarted
-// stage left marks beyond its shorter platform.
-static void add_reward_row() {
-    GameState& g = game_state;
-    for (int c = 0; c < grid_cols; ++c) {
-        g.cells[g.platformLength][c] = Empty;
-        g.cellFlash[g.platformLength][c] = 0;
-    }
-    g.platformLength += 1;
-}
-
 void run_perfect_celebration() {
     GameState& g = game_state;
     if (g.perfectTimer <= 0) return;
@@ -123,9 +112,9 @@ void run_perfect_celebration() {
     if (t0 > 1.5f && 1.5f >= t1) {
         play_sample(SampleTm2rBom26CR);
         g.noVisibleTarget = 0;
-        if (perfect_mode() == 1) add_reward_row();
+        if (perfect_mode() == 1) g.platformLength += 1; // the reward row, at the near edge
     } else if (t0 > 1.0f && 1.0f >= t1) {
-        if (perfect_mode() == 0) add_reward_row();
+        if (perfect_mode() == 0) g.platformLength += 1; // the reward row, at the near edge
         push_perfect_messages();
     } else if (t0 > 0.5f && 0.5f >= t1) {
         g.stepTimer = 1.5f;
