@@ -203,6 +203,8 @@ TEST_F(Overlay, StageIntroOpensFromBlack) {
         EXPECT_EQ(name, c.name ? "1STSTAGE" : "????????");
         if (c.name) {
             EXPECT_EQ(read_glyph(screen, 250, 232), ' ');
+            EXPECT_EQ(read_glyph(screen, 571, 232), 'E');
+            EXPECT_EQ(read_glyph(screen, 573, 232), 0);
         }
     }
     game_state.stageIndex = 8;
@@ -279,6 +281,7 @@ TEST_F(Overlay, PerfectLettersDropInOneByOne) {
     EXPECT_EQ(read_glyph(screen, 491, 170), 'c');
     EXPECT_EQ(read_glyph(screen, 470, 232), 'c');
     EXPECT_EQ(read_glyph(screen, 557, 232), 0);
+    EXPECT_EQ(read_glyph(screen, 600, 232), 0);
 }
 
 TEST_F(Overlay, GameOverThenTheFinalScoreThenBlack) {
@@ -292,6 +295,9 @@ TEST_F(Overlay, GameOverThenTheFinalScoreThenBlack) {
     draw();
     EXPECT_EQ(read_at(screen, game_over_pens, 232), "GAMEOVER");
     EXPECT_EQ(read_glyph(screen, 320, 232), ' ');
+    // The blank advances 40: the run ends at 540 + 32.
+    EXPECT_EQ(read_glyph(screen, 571, 232), 'R');
+    EXPECT_EQ(read_glyph(screen, 573, 232), 0);
 
     struct Score {
         int score;
@@ -370,7 +376,7 @@ TEST_F(Overlay, StepsAgainstParTopRight) {
                   par);
         EXPECT_COLOUR(at(596, 31), c.tint, 1);
         EXPECT_COLOUR(at(632, 30), c.tint, 1);
-        EXPECT_COLOUR(at(596, 33), scene, 1);
+        EXPECT_COLOUR(at(596, 32), scene, 1);
         EXPECT_COLOUR(at(594, 31), scene, 1);
         EXPECT_COLOUR(at(634, 31), scene, 1);
     }
