@@ -45,6 +45,11 @@ void pad_test_tick(void*) {
     Fl::repeat_timeout(pad_test_period, pad_test_tick);
 }
 
+// SDL turns SIGINT and SIGTERM into a quit event; with the dialog up it means "Die".
+bool quit_requested() {
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
 // FLTK ends the process when it cannot reach a display, so ask X first.
 bool open_display() {
     if (fl_display) return true;
@@ -71,8 +76,10 @@ int run_config_dialog() {
     window->set_modal();
     window->show();
     Fl::add_timeout(pad_test_period, pad_test_tick);
-    while (window->shown())
-        Fl::wait();
+    while (window->shown()) {
+        Fl::wait(0.1);
+        if (quit_requested()) dialog_die();
+    }
     Fl::remove_timeout(pad_test_tick);
     int result = config_dialog.result;
     destroy_config_window();
