@@ -1,6 +1,7 @@
 // vorkane-soak: plays the real title and game logic for many ticks with random input, across
 // settings of the rule switches and with and without puzzle files of its own, and checks the
-// invariants of the game state after every tick. It stops at the first broken one.
+// invariants of the game state after every tick. It stops at the first broken one, or at a
+// game that no longer moves on.
 #include "sim.h"
 
 #include "game/game.h"
@@ -21,6 +22,8 @@ const char* const usage = "usage: vorkane-soak [--ticks N] [--seed N]\n";
 
 // A session ends at the title or after this many ticks, whichever comes first.
 constexpr long long session_ticks = 150000;
+// A running game always moves on within this many unpaused ticks; one that does not is stuck.
+constexpr long long stuck_limit = 3000;
 
 // The puzzle files a session starts with.
 enum FileSet : int { NoFiles, GoodFiles, OddCodes, ShortGroup, ShortSteps, file_set_count };
@@ -143,8 +146,8 @@ void choose_switches() {
 }
 
 // Random input in runs: walking, taps of the buttons, FastForward held, the pause menu, other
-// buttons. Part of the time a hunter plays instead: it marks the cell
-// in front of the puzzle's nearest row and arms it as the cubes come.
+// buttons. Part of the time a hunter plays instead: it marks the cell in front of the puzzle's
+// nearest row and arms it as the cubes come.
 struct InputRun {
     InputSet held = no_input;
     int ticksLeft = 0;
@@ -248,9 +251,12 @@ void begin_session() {
     if (puzzleFilesLoaded != shouldLoad) {
         std::fprintf(stderr, "vorkane-soak: puzzle files \"%s\" %s\n", file_set_names[files],
                      shouldLoad ? "were not loaded" : "were loaded");
+        remove_puzzle_files();
         std::exit(1);
     }
     choose_switches();
+    // File puzzles most of the time they are there: their pars are rarer to reach.
+    if (puzzleFilesLoaded) sw_use_enemy = uniform(0, 3) != 0;
     // Now and then the switch menu is opened from the title the player's way.
     run = InputRun{};
     if (greeting_timer == 0 && uniform(0, 3) == 0) run.codeEntry = 0;
@@ -276,10 +282,10 @@ void note_state() {
     if (messages > report.mostMessages) report.mostMessages = messages;
 }
 
-void fail_invariant(const char* broken, long long sessionTick) {
+void fail_at(const char* broken, long long sessionTick) {
     const GameState& g = game_state;
     std::fprintf(stderr,
-                 "vorkane-soak: INVARIANT BROKEN at tick %lld (session %lld, its tick %lld): %s\n"
+                 "vorkane-soak: BROKEN at tick %lld (session %lld, its tick %lld): %s\n"
                  "  stage %d wave %d platform %dx%d raised %d puzzle front %d depth %d\n"
                  "  player (%.9g, %.9g) stepTimer %.9g gameOverTime %.9g stageClearTime %.9g\n"
                  "  switches:",
@@ -290,7 +296,22 @@ void fail_invariant(const char* broken, long long sessionTick) {
         std::fprintf(stderr, " \"%s\"=%d", row.label, *row.value);
     std::fprintf(stderr, "\n  game seed %u, puzzle files loaded %d\n", game_fixed_seed,
                  puzzleFilesLoaded);
+    remove_puzzle_files();
     std::exit(1);
+}
+
+// What moves on in a running game, the player's doings and the step timer's cycles aside.
+struct Progress {
+    int front, depth, raised, wave, stage, length, pending, escaped, score;
+    float stageClear, gameOver, perfect, intro, rise, rowFall;
+    bool operator!=(const Progress& o) const { return std::memcmp(this, &o, sizeof o) != 0; }
+};
+
+Progress progress() {
+    const GameState& g = game_state;
+    return {g.puzzleFront,    g.puzzleDepth,     g.raisedRows,   g.waveIndex, g.stageIndex,
+            g.platformLength, g.pendingRowFalls, g.escapedCount, g.score,     g.stageClearTime,
+            g.gameOverTime,   g.perfectTimer,    g.introTimer,   g.riseTimer, g.rowFallTimer};
 }
 
 // Plays one session; stops early when the soak's tick budget is spent.
@@ -299,6 +320,8 @@ void play_session(long long budget) {
     InputSet previous = no_input;
     bool wasInGame = false;
     int lastStage = -1;
+    long long stillTicks = 0;
+    Progress seen = progress();
     for (long long t = 1; t <= session_ticks && report.ticks < budget; ++t) {
         scripted_inputs = next_input(previous);
         previous = scripted_inputs;
@@ -306,7 +329,7 @@ void play_session(long long budget) {
         ++sim_tick;
         update_tick();
         ++report.ticks;
-        if (const char* broken = check_game_invariants()) fail_invariant(broken, t);
+        if (const char* broken = check_game_invariants()) fail_at(broken, t);
         if (switch_menu_open && !menuBefore) ++report.switchMenuOpened;
         if (in_game && !wasInGame) {
             ++report.games;
@@ -317,13 +340,17 @@ void play_session(long long budget) {
         if (!in_game) continue;
         ++report.gameTicks;
         report.pausedTicks += game_state.paused;
+        Progress now = progress();
+        stillTicks = now != seen || game_state.paused ? 0 : stillTicks + 1;
+        seen = now;
+        if (stillTicks > stuck_limit) fail_at("the game is stuck: nothing moves on", t);
         if (game_state.stageIndex != lastStage) {
             lastStage = game_state.stageIndex;
             ++report.stagesReached[lastStage];
         }
         note_state();
     }
-    if (in_game) ++report.sessionsCut;
+    if (in_game && report.ticks < budget) ++report.sessionsCut;
 }
 
 struct Check {
