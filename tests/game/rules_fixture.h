@@ -1,5 +1,5 @@
 // A small hand-set game for testing single phases of the rules: a fresh state on a 4 x 15
-// platform, default switches, nothing held, and every sound and message recorded.
+// platform, no puzzle files, default switches, nothing held, and every sound recorded.
 #pragma once
 
 #include "game/game_local.h"
@@ -16,6 +16,7 @@ class RulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         game_state = GameState{};
+        load_puzzle_files_from("/nonexistent"); // puzzles are generated
         apply_switch_defaults();
         input_state = InputState{};
         recorded_sounds.clear();
