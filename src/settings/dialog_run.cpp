@@ -69,6 +69,7 @@ int run_config_dialog() {
                    sdl_pad_is_open, sdl_pad_buttons, sdl_pad_hats, sdl_pad_axes};
     use_sdl_input_devices();
 
+    Fl::scheme("gtk+");
     build_config_window();
     DialogWindow* window = config_dialog.window;
     dialog_init();

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The configuration dialog as a player meets it, in a private X server:
+#   dialog_e2e.sh SCENARIO VORKANE XCLOSE [SCREENSHOT]
+# die         "Die", Escape and the close box end the program before any game window, status 0,
+#             with the settings file byte for byte as it was; SCREENSHOT keeps a picture
+# play        typed values and "Play": the file is written section by section in order and the
+#             game window opens at the size typed
+# shift       with skip=1 the dialog shows only while Shift is held at start; Enter plays
+# unwritable  a settings file that cannot be written: the game still starts, nothing on disk
+#             changes
+set -u
+scenario=$1
+game=$2
+export E2E_XCLOSE=$3
+shot=${4:-}
+. "$(dirname "$0")/../support/e2e.sh"
+
+dialog="vorkane configure"
+
+# Dialog units to window pixels, as the dialog lays itself out.
+px_x() { echo $(($1 * 2)); }
+px_y() { echo $((($1 * 7 + 2) / 4)); }
+
+# click WINDOW X_UNITS Y_UNITS
+click() {
+    xdotool mousemove --window "$1" "$(px_x "$2")" "$(px_y "$3")" click 1
+    sleep 0.2
+}
+
+window_exists() {
+    [ -n "$(xdotool search --name "^$1\$" 2>/dev/null)" ]
+}
+
+# Waits for the program to end and fails if the game window shows up meanwhile.
+expect_exit_without_game_window() {
+    local i
+    for i in $(seq 1 100); do
+        window_exists vorkane && e2e_fail "$1: the game window opened"
+        e2e_running "$E2E_GAME_PID" || break
+        sleep 0.05
+    done
+    e2e_wait_exit 5
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "$1: exit status $E2E_STATUS"
+}
+
+# Ends the game with Escape, as a player does, and expects status 0.
+quit_game() {
+    e2e_focus "$1"
+    e2e_key Escape
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "game: exit status $E2E_STATUS"
+}
+
+# probe FILE X Y R G B: the pixel within 8 of the colour.
+probe() {
+    local rgb r g b
+    rgb=$(e2e_pixel "$1" "$2" "$3")
+    read -r r g b <<<"$rgb"
+    for pair in "$r $4" "$g $5" "$b $6"; do
+        set -- $pair
+        [ $(($1 > $2 ? $1 - $2 : $2 - $1)) -le 8 ] || e2e_fail "pixel $rgb, expected $4 $5 $6"
+    done
+}
+
+e2e_start_xvfb
+e2e_prepare_game "$game" ""
+ini=$E2E_DIR/vorkane.ini
+
+case $scenario in
+die)
+    # A hand-edited file: comments, unknown keys, odd spacing, CR LF line ends, no last line end.
+    printf '; mine\r\n[config]\r\nskip = 0\r\ndipsw=0\r\nunknown=7\r\n\r\n[pad]\r\nmaxx=99' >"$ini"
+    cp "$ini" "$E2E_DIR/before.ini"
+    for way in click escape close; do
+        e2e_launch SDL_AUDIODRIVER=dummy
+        w=$(e2e_wait_window "$dialog" 20) || e2e_fail "$way: no dialog"
+        window_exists vorkane && e2e_fail "$way: the game window opened before the dialog closed"
+        read -r width height <<<"$(e2e_window_size "$w")"
+        [ "$width $height" = "638 418" ] || e2e_fail "dialog is ${width}x$height"
+        sleep 0.3
+        if [ "$way" = click ]; then
+            e2e_screenshot "$w" "$E2E_DIR/dialog.png"
+            [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
+            probe "$E2E_DIR/dialog.png" 300 4 192 192 192 # window background
+            probe "$E2E_DIR/dialog.png" 24 64 255 255 255 # the width edit, left of its text
+            click "$w" 290 29                             # "Die"
+        elif [ "$way" = escape ]; then
+            e2e_focus "$w"
+            e2e_key Escape
+        else
+            e2e_close "$w"
+        fi
+        expect_exit_without_game_window "$way"
+        cmp -s "$ini" "$E2E_DIR/before.ini" || e2e_fail "$way: the settings file changed"
+    done
+    ;;
+play)
+    rm -f "$ini"
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog without a settings file"
+    window_exists vorkane && e2e_fail "the game window opened before the dialog closed"
+    for edit in "20 37 800" "55 37 600"; do # width and height edits: select all, type
+        read -r x y value <<<"$edit"
+        click "$w" "$x" "$y"
+        xdotool key ctrl+a
+        xdotool type --delay 50 "${value:0:1}x${value:1}" # the x is refused
+    done
+    click "$w" 70 12   # "Don't ask next"
+    click "$w" 290 12  # "Play"
+    g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Play"
+    window_exists "$dialog" && e2e_fail "the dialog is still up"
+    read -r width height <<<"$(e2e_window_size "$g")"
+    [ "$width $height" = "800 600" ] || e2e_fail "game window ${width}x$height, typed 800x600"
+    [ -f "$ini" ] || e2e_fail "Play wrote no settings file"
+    sections=$(grep '^\[' "$ini" | tr -d '\n')
+    [ "$sections" = "[config][screen][key][pad]" ] || e2e_fail "sections in order $sections"
+    for line in skip=1 width=800 height=600 fullscr=0 a=32 axr=275 id=-1 maxy=32767; do
+        grep -qx "$line" "$ini" || e2e_fail "no line $line in the saved file"
+    done
+    grep -q '^dipsw' "$ini" && e2e_fail "dipsw is never written"
+    quit_game "$g"
+    ;;
+shift)
+    printf '[config]\nskip=1\n' >"$ini"
+    xdotool keydown Shift_L
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window "$dialog" 20)
+    xdotool keyup Shift_L
+    [ -n "$w" ] || e2e_fail "Shift held at start: no dialog"
+    e2e_focus "$w"
+    e2e_key Return # "Play" is the default button
+    g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Enter"
+    quit_game "$g"
+
+    e2e_launch SDL_AUDIODRIVER=dummy
+    g=$(e2e_wait_window vorkane 20) || e2e_fail "skip=1 without Shift: no game window"
+    window_exists "$dialog" && e2e_fail "skip=1 without Shift: the dialog showed"
+    quit_game "$g"
+    ;;
+unwritable)
+    # A directory where the file should be: it reads as no file and cannot be replaced.
+    rm -f "$ini"
+    mkdir "$ini"
+    listing() { (cd "$E2E_DIR" && find . -path ./stdout.txt -prune -o -path ./stderr.txt \
+        -prune -o -path ./xvfb.log -prune -o -printf '%p %s\n' | sort); }
+    before=$(listing)
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
+    click "$w" 290 12 # "Play"
+    g=$(e2e_wait_window vorkane 20) || e2e_fail "the game did not start"
+    [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(listing)"
+    quit_game "$g"
+    ;;
+*)
+    e2e_fail "unknown scenario $scenario"
+    ;;
+esac
+echo "ok: $scenario"
