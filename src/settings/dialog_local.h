@@ -56,6 +56,9 @@ class DialogWindow : public Fl_Double_Window {
   public:
     DialogWindow(int w, int h, const char* caption);
     int handle(int event) override;
+
+  private:
+    bool controlFocused_ = false; // a control has had the focus since the window opened
 };
 
 // The game pads as the dialog sees them. The program's go to SDL and keep the handle in

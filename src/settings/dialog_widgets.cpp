@@ -147,10 +147,12 @@ void NumberEdit::draw() {
 DialogWindow::DialogWindow(int w, int h, const char* caption) : Fl_Double_Window(w, h, caption) {}
 
 int DialogWindow::handle(int event) {
+    Fl_Widget* focus = Fl::focus();
+    if (focus && focus != this && contains(focus)) controlFocused_ = true;
     // FLTK would focus the first control as the window gains the focus; the dialog keeps it on
-    // the window until Tab steps into the controls.
-    if (event == FL_FOCUS) return 1;
-    if (event == FL_KEYBOARD && Fl::focus() == this && Fl::event_key() == FL_Tab)
+    // the window until a control has been chosen, and from then on FLTK brings that one back.
+    if (event == FL_FOCUS && !controlFocused_) return 1;
+    if (event == FL_KEYBOARD && focus == this && Fl::event_key() == FL_Tab)
         return Fl_Double_Window::handle(FL_FOCUS);
     return Fl_Double_Window::handle(event);
 }

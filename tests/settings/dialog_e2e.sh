@@ -5,7 +5,8 @@
 #             with the settings file byte for byte as it was; SCREENSHOT keeps a picture
 # play        typed values and "Play": the file is written section by section in order and the
 #             game window opens at the size typed
-# shift       with skip=1 the dialog shows only while Shift is held at start; Enter plays
+# shift       with skip=1 the dialog shows only while Shift is held at start; it opens with
+#             no control focused; Enter plays
 # unwritable  a settings file that cannot be written: the game still starts, nothing on disk
 #             changes
 set -u
@@ -128,6 +129,10 @@ shift)
     xdotool keyup Shift_L
     [ -n "$w" ] || e2e_fail "Shift held at start: no dialog"
     e2e_focus "$w"
+    e2e_key space # no control has the focus yet, so Space presses nothing
+    sleep 0.3
+    window_exists vorkane && e2e_fail "Space at open started the game"
+    window_exists "$dialog" || e2e_fail "Space at open closed the dialog"
     e2e_key Return # "Play" is the default button
     g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Enter"
     quit_game "$g"
