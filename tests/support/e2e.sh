@@ -85,16 +85,19 @@ e2e_launch() {
     E2E_GAME_PID=$!
 }
 
-# e2e_wait_window NAME [SECONDS]: prints the id of the first window named exactly NAME.
+# e2e_wait_window NAME [SECONDS]: prints the id of the first mapped window named exactly NAME,
+# once the same id has been seen twice in a row: a program may replace its window while it
+# sets its video mode, and a vanished id makes import fall back to asking for a mouse click.
 e2e_wait_window() {
-    local limit=$((${2:-20} * 10)) i w
+    local limit=$((${2:-20} * 5)) i w last=
     for ((i = 0; i < limit; i++)); do
-        w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-        if [ -n "$w" ]; then
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        if [ -n "$w" ] && [ "$w" = "$last" ]; then
             echo "$w"
             return 0
         fi
-        sleep 0.1
+        last=$w
+        sleep 0.2
     done
     return 1
 }
@@ -121,9 +124,10 @@ e2e_window_size() {
     )
 }
 
-# e2e_screenshot WINDOW FILE.png
+# e2e_screenshot WINDOW FILE.png. Given an id that no longer exists, import would grab the
+# server and wait for a click that never comes, freezing every client: the time limit ends it.
 e2e_screenshot() {
-    /usr/bin/import -window "$1" "$2"
+    timeout 10 /usr/bin/import -window "$1" "$2"
 }
 
 # e2e_pixel FILE X Y: prints the pixel's "r g b", each 0..255.
