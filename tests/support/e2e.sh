@@ -47,26 +47,21 @@ e2e_fail() {
     exit 1
 }
 
-# Starts Xvfb on the first free display number from 90 on and waits until it answers.
+# Starts Xvfb on a display number the server picks itself (-displayfd), so that tests started
+# together never share one, and waits until it answers.
 e2e_start_xvfb() {
-    local n
-    for n in $(seq 90 189); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
-        E2E_XVFB_PID=$!
-        local i
-        for i in $(seq 1 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        # Another server took the number first, or this one did not come up: try the next.
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=
+    local number_file=$E2E_DIR/xvfb.display n i
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" \
+        >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    for i in $(seq 1 200); do
+        # read fails until the whole line, number and line end, is there.
+        if read -r n <"$number_file" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
     e2e_fail "no Xvfb could be started"
 }
