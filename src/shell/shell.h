@@ -27,3 +27,32 @@ void init_gl_state();
 
 // draw_frame without the swap and the count: what the frame shows. Offscreen tests call it.
 void compose_frame();
+
+// The platform side of start-up, one operation per step, so the order of the steps and their
+// early returns can be followed without SDL.
+struct StartupPlatform {
+    bool (*initSdl)();            // timer, audio, video and joystick
+    bool (*desktopBpp)(int* bpp); // false when there is no video info
+    void (*loadSettings)();
+    bool (*shiftHeld)();   // read before any window exists
+    int (*configDialog)(); // 0 when left with "Play"
+    int (*padCount)();
+    bool (*openPad)(int index);
+    void (*openAudio)(); // its failure is not examined: no device, no sound
+    void (*loadSamples)();
+    void (*setGlAttributes)();
+    void (*setCaption)(const char* caption);
+    void (*hideCursor)();
+    bool (*setVideoMode)(int width, int height, int bpp, bool fullscreen);
+    void (*loadTextures)();
+    void (*loadPuzzleFiles)();
+    void (*initGl)();
+    bool (*addTimers)();
+    void (*mainLoop)();
+    void (*shutdown)(); // closes the pad and SDL
+    void (*showMessage)(const char* text, const char* title);
+    void (*fatal)(const char* text, const char* title); // ends the process in the program
+};
+
+// Start-up, the main loop and shutdown. Every way out gives 0, the process's exit status.
+int run_program(const StartupPlatform& platform);

@@ -1,0 +1,141 @@
+// The shell on SDL: the main loop, the tick and frame timers, the frame's swap, and the steps
+// of start-up that talk to SDL, the mixer and the loaders.
+#include "shell/shell_platform.h"
+
+#include "assets/assets_platform.h"
+#include "game/game.h"
+#include "settings/dialog.h"
+#include "settings/settings.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+
+SDL_Joystick* joystick;
+
+Uint32 tick_timer_callback(Uint32 interval, void*) {
+    SDL_Event tick{};
+    tick.type = SDL_USEREVENT;
+    tick.user.code = 0;
+    // A tick that cannot be queued is lost.
+    SDL_PushEvent(&tick);
+    return interval;
+}
+
+Uint32 fps_timer_callback(Uint32 interval, void*) {
+    shown_fps = frame_count.exchange(0);
+    return interval;
+}
+
+void draw_frame() {
+    compose_frame();
+    SDL_GL_SwapBuffers();
+    ++frame_count;
+}
+
+void run_tick() {
+    update_tick();
+    draw_frame();
+}
+
+int pump_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE) return 1;
+            break;
+        case SDL_QUIT:
+            return 1;
+        case SDL_USEREVENT:
+            run_tick();
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+bool init_sdl() {
+    // Without a display SDL 1.2 would fall back to drawing text on the terminal.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    use_sdl_input_devices();
+    return SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
+}
+
+bool desktop_bpp(int* bpp) {
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!info) return false;
+    *bpp = info->vfmt->BitsPerPixel;
+    return true;
+}
+
+bool open_pad(int index) {
+    joystick = SDL_JoystickOpen(index);
+    return joystick != nullptr;
+}
+
+void open_audio() {
+    Mix_OpenAudio(22050, AUDIO_U8, 1, 1024);
+    Mix_AllocateChannels(64);
+}
+
+void load_samples() {
+    use_mixer_sound_sink();
+    load_all_samples();
+}
+
+void set_gl_attributes() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+void set_caption(const char* caption) {
+    SDL_WM_SetCaption(caption, nullptr);
+}
+
+void hide_cursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+bool set_video_mode(int width, int height, int bpp, bool fullscreen) {
+    Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
+    return SDL_SetVideoMode(width, height, bpp, flags) != nullptr;
+}
+
+bool add_timers() {
+    bool tick = SDL_AddTimer(16, tick_timer_callback, nullptr) != nullptr;
+    bool fps = SDL_AddTimer(1000, fps_timer_callback, nullptr) != nullptr;
+    return tick && fps;
+}
+
+void main_loop() {
+    while (!pump_events()) {
+    }
+}
+
+void shutdown() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    SDL_Quit();
+}
+
+void show_error(const char* text, const char* title) {
+    show_message_box(text, title, true);
+}
+
+} // namespace
+
+const StartupPlatform sdl_startup_platform = {
+    init_sdl,         desktop_bpp, load_settings,  shift_key_held,    run_config_dialog,
+    SDL_NumJoysticks, open_pad,    open_audio,     load_samples,      set_gl_attributes,
+    set_caption,      hide_cursor, set_video_mode, load_all_textures, load_puzzle_files,
+    init_gl_state,    add_timers,  main_loop,      shutdown,          show_error,
+    fatal_exit,
+};
