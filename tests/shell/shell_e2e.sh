@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The program's window and its ways out, as a player meets them, in a private X server:
+#   shell_e2e.sh SCENARIO VORKANE XCLOSE [SCREENSHOT]
+# escape      the window opens captioned "vorkane" at the configured size and shows frames;
+#             Escape ends the program with status 0; SCREENSHOT keeps a picture of it
+# close       a close request from outside (WM_DELETE_WINDOW) ends it with status 0
+# no-gl       a video mode that cannot be set (SDL's dummy driver has no OpenGL): the "Error"
+#             box says so, Return dismisses it, status 0
+# no-display  no X display at all: the message goes to standard error, status 0
+set -u
+scenario=$1
+game=$2
+export E2E_XCLOSE=$3
+shot=${4:-}
+. "$(dirname "$0")/../support/e2e.sh"
+
+e2e_prepare_game "$game" "[config]
+skip=1
+skipmavuko=1
+[screen]
+width=800
+height=600"
+
+expect_status_0() {
+    e2e_wait_exit 20
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "$scenario: exit status $E2E_STATUS, expected 0"
+}
+
+case $scenario in
+escape | close)
+    e2e_start_xvfb
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
+    size=$(e2e_window_size "$w")
+    [ "$size" = "800 600" ] || e2e_fail "window is $size, expected 800 600"
+    sleep 0.5
+    e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended by itself"
+    if [ "$scenario" = escape ]; then
+        e2e_screenshot "$w" "$E2E_DIR/window.png" || e2e_fail "no screenshot"
+        [ -n "$shot" ] && cp "$E2E_DIR/window.png" "$shot"
+        # A frame was drawn and swapped: the window is not one flat colour.
+        spread=$(/usr/bin/convert "$E2E_DIR/window.png" -format '%[fx:standard_deviation>0.02]' info:)
+        [ "$spread" = 1 ] || e2e_fail "the window shows one flat colour"
+        e2e_focus "$w"
+        e2e_key Escape
+    else
+        e2e_close "$w" || e2e_fail "close request not sent"
+    fi
+    expect_status_0
+    ;;
+no-gl)
+    e2e_start_xvfb
+    e2e_launch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    box=$(e2e_wait_window Error) || e2e_fail "no message box titled Error"
+    e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended before the box was dismissed"
+    if [ -n "$shot" ]; then e2e_screenshot "$box" "$shot" || e2e_fail "no screenshot"; fi
+    e2e_focus "$box"
+    e2e_key Return
+    expect_status_0
+    ;;
+no-display)
+    e2e_launch -u DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy
+    expect_status_0
+    grep -qx "Error: Cannot initialize SDL." "$E2E_ERR" ||
+        e2e_fail "standard error does not carry the message"
+    ;;
+*)
+    e2e_fail "unknown scenario $scenario"
+    ;;
+esac
