@@ -2,7 +2,7 @@
 # Source it; it defines ensure_packages and build_tree.
 
 runtime_packages="libsdl1.2-dev libsdl-mixer1.2-dev libminizip-dev libpng-dev zlib1g-dev
-  libglu1-mesa-dev libgl1-mesa-dri libfltk1.3-dev libx11-dev cmake g++ make pkg-config"
+  libglu1-mesa-dev libgl1-mesa-dri libfltk1.3-dev libx11-dev fonts-dejavu-core cmake g++ make pkg-config"
 test_packages="googletest libgtest-dev libbenchmark-dev libosmesa6-dev xvfb xauth xdotool
   x11-apps x11-utils imagemagick sox clang libclang-rt-14-dev"
 
