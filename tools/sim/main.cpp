@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     if (printing) print_events();
 
     long long scriptTicks = 0;
-    for (const ScriptLine& line : script) scriptTicks += line.count;
+    for (const ScriptLine& line : script)
+        scriptTicks += line.count;
     printed_fields = options.fields;
     run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
                printing ? print_tick : nullptr);
