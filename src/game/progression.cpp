@@ -188,10 +188,13 @@ bool run_stage_clear() {
         if (g.bonusTickTimer <= 0) {
             play_sample(SampleTm2rBom26CR);
             g.bonusRowsCounted += 1;
-            if (g.bonusRowsCounted < g.platformLength)
+            if (g.bonusRowsCounted < g.platformLength) {
                 g.bonusTickTimer = 0.3f;
-            else
+            } else {
+                // The count is over; a timer left a hair below zero would read as running.
+                g.bonusTickTimer = 0;
                 g.stageClearTime = 3.001f;
+            }
         }
         return false;
     }

@@ -65,6 +65,10 @@ TEST(StageClear, CountsABonusRowEveryEighteenTicksThenBeginsTheNextStage) {
     EXPECT_EQ(g.cells[3][1], Empty);
     EXPECT_GT(g.stageClearTime, 0);
 
+    driver.run_until([&] { return g.bonusRowsCounted == 15; }, 2000);
+    // The finished count leaves no timer running below zero.
+    EXPECT_EQ(g.bonusTickTimer, 0.0f);
+    EXPECT_EQ(check_game_invariants(), nullptr);
     long long next = driver.run_until([&] { return g.stageIndex == 1; }, 2000);
     Ticks bonus;
     for (int row = 0; row < 15; ++row)
