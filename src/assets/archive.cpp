@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// Defined by archive_data.S.
 extern "C" const unsigned char vorkane_archive_bytes[];
-extern "C" const unsigned char vorkane_archive_end[];
+extern "C" const long vorkane_archive_size;
 
-ResourceBytes archive_resource = {vorkane_archive_bytes,
-                                  vorkane_archive_end - vorkane_archive_bytes};
+ResourceBytes archive_resource = {vorkane_archive_bytes, vorkane_archive_size};
 
 ResourceBytes find_module_resource(const char* name, const char* type) {
     if (name && type && strcasecmp(name, "DATA") == 0 && strcasecmp(type, "ZIP") == 0)

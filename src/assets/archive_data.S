@@ -6,8 +6,14 @@
     .type vorkane_archive_bytes, @object
 vorkane_archive_bytes:
     .incbin "vorkane_assets.zip"
-    .global vorkane_archive_end
 vorkane_archive_end:
     .size vorkane_archive_bytes, vorkane_archive_end - vorkane_archive_bytes
+
+    .balign 8
+    .global vorkane_archive_size
+    .type vorkane_archive_size, @object
+vorkane_archive_size:
+    .quad vorkane_archive_end - vorkane_archive_bytes
+    .size vorkane_archive_size, 8
 
     .section .note.GNU-stack,"",@progbits
