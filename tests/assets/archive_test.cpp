@@ -11,7 +11,7 @@
 namespace {
 
 // Ten bytes "0123456789" as the archive, with a stream open over them.
-class Stream : public ::testing::Test {
+class ResourceStream : public ::testing::Test {
   protected:
     void SetUp() override { stream = ffres_open(nullptr, "DATA", 1); }
     void TearDown() override {
@@ -31,7 +31,7 @@ constexpr int seek_set = 0, seek_cur = 1, seek_end = 2;
 
 } // namespace
 
-TEST_F(Stream, ReadsStopAtTheEndOfTheRange) {
+TEST_F(ResourceStream, ReadsStopAtTheEndOfTheRange) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ffres_tell(nullptr, stream), 0);
     EXPECT_EQ(read(4), "0123");
@@ -43,7 +43,7 @@ TEST_F(Stream, ReadsStopAtTheEndOfTheRange) {
     EXPECT_EQ(ffres_tell(nullptr, stream), 10);
 }
 
-TEST_F(Stream, SeeksFromEachOriginAndNeverReadsOutsideTheRange) {
+TEST_F(ResourceStream, SeeksFromEachOriginAndNeverReadsOutsideTheRange) {
     ASSERT_NE(stream, nullptr);
     const struct {
         unsigned long offset;
@@ -69,7 +69,7 @@ TEST_F(Stream, SeeksFromEachOriginAndNeverReadsOutsideTheRange) {
     }
 }
 
-TEST_F(Stream, TwoStreamsKeepTheirOwnPositions) {
+TEST_F(ResourceStream, TwoStreamsKeepTheirOwnPositions) {
     void* other = ffres_open(nullptr, "DATA", 1);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(read(3), "012");
@@ -81,7 +81,7 @@ TEST_F(Stream, TwoStreamsKeepTheirOwnPositions) {
     EXPECT_EQ(read(3), "345");
 }
 
-TEST_F(Stream, OnlyResourceDataOfTypeZipIsFound) {
+TEST_F(ResourceStream, OnlyResourceDataOfTypeZipIsFound) {
     for (const char* name : {"data", "Data"}) {
         void* s = ffres_open(nullptr, name, 1);
         EXPECT_NE(s, nullptr) << name;
@@ -94,7 +94,7 @@ TEST_F(Stream, OnlyResourceDataOfTypeZipIsFound) {
     EXPECT_EQ(ffres_open(nullptr, "DATA", 1), nullptr);
 }
 
-TEST_F(Stream, AWriteIsRefusedWithAMessageAndTheProgramGoesOn) {
+TEST_F(ResourceStream, AWriteIsRefusedWithAMessageAndTheProgramGoesOn) {
     messages_to_standard_error();
     testing::internal::CaptureStderr();
     EXPECT_EQ(ffres_write(nullptr, stream, "x", 1), 0u);
