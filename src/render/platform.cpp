@@ -9,14 +9,30 @@ namespace {
 // Body walls reach this far below the floor.
 constexpr int wall_depth = 5;
 
-// A strip of count squares along x from the current origin.
-void draw_quad_strip(int count) {
-    glPushMatrix();
-    for (int i = 0; i < count; ++i) {
-        draw_face_quad();
-        glTranslatef(1, 0, 0);
-    }
-    glPopMatrix();
+// The corners of the face quad moved by x along the x axis, inside a glBegin(GL_QUADS).
+void face_quad_vertices(float x) {
+    glTexCoord2f(0, 0);
+    glNormal3f(0, 1, 0);
+    glVertex3f(x, 0, 0);
+    glTexCoord2f(0, 1);
+    glNormal3f(0, 1, 0);
+    glVertex3f(x, 0, 1);
+    glTexCoord2f(1, 1);
+    glNormal3f(0, 1, 0);
+    glVertex3f(x + 1, 0, 1);
+    glTexCoord2f(1, 0);
+    glNormal3f(0, 1, 0);
+    glVertex3f(x + 1, 0, 0);
+}
+
+// count face quads side by side along x from first, as face quads with a translate of one
+// between would lie, in one batch: a matrix change between quads would end the rasterizer's
+// batch each time, and the platform is hundreds of them.
+void draw_quad_strip(int first, int count) {
+    glBegin(GL_QUADS);
+    for (int i = 0; i < count; ++i)
+        face_quad_vertices(static_cast<float>(first + i));
+    glEnd();
 }
 
 // Every row from the current origin, one row apart; the caller's matrix ends after the last.
@@ -65,37 +81,33 @@ void draw_split_platform(int mode) {
 } // namespace
 
 void draw_face_quad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glNormal3f(0, 1, 0);
-    glVertex3f(0, 0, 0);
-    glTexCoord2f(0, 1);
-    glNormal3f(0, 1, 0);
-    glVertex3f(0, 0, 1);
-    glTexCoord2f(1, 1);
-    glNormal3f(0, 1, 0);
-    glVertex3f(1, 0, 1);
-    glTexCoord2f(1, 0);
-    glNormal3f(0, 1, 0);
-    glVertex3f(1, 0, 0);
-    glEnd();
+    draw_quad_strip(0, 1);
 }
 
+// The six face quads turned outward, as the face quad turned into place would give them, listed
+// directly so a cube is one batch.
 void draw_unit_cube() {
-    glPushMatrix();
-    glRotatef(-90, 1, 0, 0);
-    for (int i = 0; i < 4; ++i) {
-        draw_face_quad();
-        glTranslatef(0, 0, 1);
-        glRotatef(90, 1, 0, 0);
-    }
-    glRotatef(90, 0, 0, 1);
-    glTranslatef(-1, 0, 0);
-    draw_face_quad();
-    glRotatef(180, 0, 0, 1);
-    glTranslatef(-1, 1, 0);
-    draw_face_quad();
-    glPopMatrix();
+    struct Face {
+        GLfloat normal[3];
+        GLfloat corners[4][3];
+    };
+    static const Face faces[6] = {
+        {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
+        {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+        {{0, 0, 1}, {{0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}}},
+        {{0, -1, 0}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}},
+        {{-1, 0, 0}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}}},
+        {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+    };
+    static const GLfloat texture[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    glBegin(GL_QUADS);
+    for (const Face& face : faces)
+        for (int i = 0; i < 4; ++i) {
+            glTexCoord2fv(texture[i]);
+            glNormal3fv(face.normal);
+            glVertex3fv(face.corners[i]);
+        }
+    glEnd();
 }
 
 void draw_marker_triangle() {
@@ -107,22 +119,19 @@ void draw_marker_triangle() {
 }
 
 void draw_row_floor() {
-    draw_quad_strip(game_state.platformWidth);
+    draw_quad_strip(0, game_state.platformWidth);
 }
 
 void draw_row_sides() {
     glPushMatrix();
     glRotatef(-90, 0, 0, -1);
-    for (int i = 0; i < wall_depth; ++i) {
-        glTranslatef(-1, 0, 0);
-        draw_face_quad();
-    }
+    draw_quad_strip(-wall_depth, wall_depth);
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(static_cast<float>(game_state.platformWidth), 0, 0);
     glRotatef(90, 0, 0, -1);
-    draw_quad_strip(wall_depth);
+    draw_quad_strip(0, wall_depth);
     glPopMatrix();
 
     if (game_state.gameOverTime > 0) {
@@ -130,7 +139,7 @@ void draw_row_sides() {
         glTranslatef(0, -wall_depth, 0);
         glRotatef(180, 1, 0, 0);
         glTranslatef(0, 0, -1);
-        draw_quad_strip(game_state.platformWidth);
+        draw_quad_strip(0, game_state.platformWidth);
         glPopMatrix();
     }
 }
@@ -138,7 +147,7 @@ void draw_row_sides() {
 void draw_end_wall() {
     glRotatef(90, 1, 0, 0);
     for (int i = 0; i < wall_depth; ++i) {
-        draw_quad_strip(game_state.platformWidth);
+        draw_quad_strip(0, game_state.platformWidth);
         glTranslatef(0, 0, 1);
     }
 }
