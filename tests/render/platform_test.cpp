@@ -28,6 +28,8 @@ TEST_F(PlatformTest, FloorCoversEveryCellAndNothingElseInEveryMode) {
         EXPECT_FALSE(covered(2.5f, 0, 12.5f));
         EXPECT_FALSE(covered(-0.5f, 0, 6.5f));
         EXPECT_FALSE(covered(5.5f, 0, 6.5f));
+        // A backdrop: it writes no depth, so whatever is drawn later covers it.
+        EXPECT_EQ(depth_at(2.5f, 0, 6.5f), 1.0f);
     }
 }
 
