@@ -32,7 +32,8 @@ Vec3f glide(Vec3f goal, Vec3f stored) {
     return {glide(goal.x, stored.x), glide(goal.y, stored.y), glide(goal.z, stored.z)};
 }
 
-// An n-th of the way from the stored value toward the goal.
+// An n-th of the way from the stored value toward the goal. With n = 10 it is glide's step, but
+// its division rounds apart from glide's tenth, and the stored camera keeps either rounding.
 Vec3f approach(Vec3f goal, Vec3f stored, float n) {
     return {((n - 1) * stored.x + goal.x) / n, ((n - 1) * stored.y + goal.y) / n,
             ((n - 1) * stored.z + goal.z) / n};
@@ -185,9 +186,7 @@ void draw_game_scene() {
     bind_texture(TexFace);
 
     glDisable(GL_DEPTH_TEST);
-    glPushMatrix();
     draw_platform(0);
-    glPopMatrix();
     glEnable(GL_DEPTH_TEST);
 
     // The reflection: the scene mirrored under the floor, with the light mirrored along.
@@ -205,19 +204,14 @@ void draw_game_scene() {
     bind_texture(TexFace);
     enable_alpha_blend();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_translucent);
-    glPushMatrix();
     draw_platform(1);
-    glPopMatrix();
     glDisable(GL_BLEND);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_opaque);
 
-    if (bonus_count_running()) {
-        glPushMatrix();
+    if (bonus_count_running())
         draw_platform(2);
-        glPopMatrix();
-    } else {
+    else
         draw_platform_body();
-    }
     draw_reward_row();
     draw_debris();
     draw_mark_squares();
