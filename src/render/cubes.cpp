@@ -8,7 +8,7 @@
 namespace {
 
 // Where the roll's pivot, the cell's near bottom edge, lies in the cube's own frame after
-// rollPhase quarter turns; A takes the origin there, B brings it back.
+// rollPhase quarter turns.
 constexpr float roll_pivot[4][3] = {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}};
 
 // A row of the block grows out of the floor over one second, one row every 0.2 s.
