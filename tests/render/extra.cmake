@@ -7,3 +7,9 @@ endif()
 find_package(benchmark REQUIRED)
 add_executable(render_bench render/bench/scene_bench.cpp render/busy_game.cpp)
 target_link_libraries(render_bench PRIVATE offscreen benchmark::benchmark)
+
+# A short game played in the real program's window.
+add_test(NAME render_play_e2e
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/render/play_e2e.sh $<TARGET_FILE:vorkane>
+                 ${CMAKE_SOURCE_DIR}/data/vt.png ${CMAKE_CURRENT_BINARY_DIR}/play_e2e)
+set_tests_properties(render_play_e2e PROPERTIES TIMEOUT 120)
