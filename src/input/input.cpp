@@ -78,7 +78,8 @@ bool repeat_pulse(float* heldTime, float* countdown, bool active) {
 
 } // namespace
 
-InputDevices input_devices = {no_key, no_pad, no_update, no_button, no_hat, no_axis};
+const InputDevices no_input_devices = {no_key, no_pad, no_update, no_button, no_hat, no_axis};
+InputDevices input_devices = no_input_devices;
 
 void sample_input() {
     InputState& s = input_state;

@@ -12,10 +12,10 @@ struct InputState {
     float axisX; // negative Left, positive Right; analogue values are not clamped
     float axisY; // negative Up, positive Down
     bool held[button_count];
-    bool pressed[button_count];   // held turned on this tick
+    bool pressed[button_count];       // held turned on this tick
     bool dirPressed[direction_count]; // the axis sign first points this way this tick
     bool dirRepeat[direction_count];  // auto-repeat pulse: held ticks 1, 18, 21, 24, ...
-    bool anyHeld;                 // any counted input (Interrupt does not count)
+    bool anyHeld;                     // any counted input (Interrupt does not count)
     bool anyPressed;
     float repeatHeldTime[direction_count];
     float repeatCountdown[direction_count];
@@ -34,6 +34,8 @@ struct InputDevices {
     int (*padAxis)(int axis); // raw reading, -32768 .. 32767
 };
 extern InputDevices input_devices;
+// No keyboard and no pad: every key released, no pad open.
+extern const InputDevices no_input_devices;
 
 // SDL hat bits.
 constexpr int hat_up = 1, hat_right = 2, hat_down = 4, hat_left = 8;

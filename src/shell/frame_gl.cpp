@@ -16,17 +16,21 @@ void init_gl_state() {
     glLoadIdentity();
 }
 
-void compose_frame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+void load_frame_projection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(30.0, static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0,
                    1024.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void compose_frame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    load_frame_projection();
     if (in_game)
         draw_game_scene();
     else

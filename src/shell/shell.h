@@ -27,6 +27,8 @@ void init_gl_state();
 
 // draw_frame without the swap and the count: what the frame shows. Offscreen tests call it.
 void compose_frame();
+// The frame's 30-degree perspective and an identity model-view, selected.
+void load_frame_projection();
 
 // The platform side of start-up, one operation per step, so the order of the steps and their
 // early returns can be followed without SDL.

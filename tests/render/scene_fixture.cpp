@@ -153,12 +153,7 @@ void SceneTest::render() {
 }
 
 Rgba SceneTest::probe(float x, float y, float z) const {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(30.0, static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0,
-                   1024.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    load_frame_projection();
     gluLookAt(scene_eye.x, scene_eye.y, scene_eye.z, scene_target.x, scene_target.y, scene_target.z,
               0, 1, 0);
     int px, py;

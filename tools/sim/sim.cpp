@@ -31,17 +31,6 @@ bool scripted_key_down(int keyCode) {
         if (key_dir[d] == keyCode && (scripted_inputs & direction_input(Direction(d)))) return true;
     return false;
 }
-bool no_pad() {
-    return false;
-}
-void no_pad_update() {}
-bool no_pad_button(int) {
-    return false;
-}
-int no_pad_reading(int) {
-    return 0;
-}
-
 void record_sound(SampleId sample) {
     sim_events.push_back({sim_tick, SoundEvent, sample, {}});
 }
@@ -69,8 +58,8 @@ void use_scripted_input() {
         if (key_button[b] < 0) key_button[b] = spare_key_base + b;
     for (int d = 0; d < direction_count; ++d)
         if (key_dir[d] < 0) key_dir[d] = spare_key_base + button_count + d;
-    input_devices = {scripted_key_down, no_pad,         no_pad_update,
-                     no_pad_button,     no_pad_reading, no_pad_reading};
+    input_devices = no_input_devices;
+    input_devices.keyDown = scripted_key_down;
 }
 
 bool parse_inputs(const std::string& text, InputSet* inputs) {
