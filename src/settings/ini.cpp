@@ -114,10 +114,11 @@ IniRead ini_read(const std::string& path, IniText* text) {
         size_t end = data.find('\n', start);
         if (end == std::string::npos) end = data.size();
         size_t stop = end;
-        if (stop > start && data[stop - 1] == '\r') {
-            --stop;
-            if (text->lines.empty()) text->crlf = true;
-        }
+        // The first line decides the file's line end; in a file of bare LF ends, a CR before
+        // the LF belongs to the line and is written back with it.
+        const bool cr = stop > start && data[stop - 1] == '\r';
+        if (text->lines.empty()) text->crlf = cr;
+        if (cr && text->crlf) --stop;
         text->lines.push_back(data.substr(start, stop - start));
         start = end + 1;
     }

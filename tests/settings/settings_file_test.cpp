@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -204,6 +205,27 @@ TEST_F(SettingsFile, ByteOrderMarkDoesNotHideTheFirstSection) {
     EXPECT_EQ(scr_width, 1024);
     save_settings_to(path);
     EXPECT_EQ(read().substr(0, 23), "\xEF\xBB\xBF[screen]\nwidth=1024\n");
+}
+
+// The first line sets the file's line end. In a file of LF ends a CR before the LF is part of
+// its line, so the line is written back as it was, and a second save changes nothing.
+TEST_F(SettingsFile, LinesKeepTheirBytesAcrossSaves) {
+    const struct {
+        const char* file;
+        const char* keptLines;
+    } cases[] = {
+        {"[other]\nx=1\r\ny=2\r\r\n", "[other]\nx=1\r\ny=2\r\r\n"},
+        {"[other]\r\nx=1\r\r\ny=2\n", "[other]\r\nx=1\r\r\ny=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        write(c.file);
+        load_settings_from(path);
+        ASSERT_TRUE(save_settings_to(path));
+        const std::string saved = read();
+        EXPECT_EQ(saved.substr(0, std::strlen(c.keptLines)), c.keptLines);
+        ASSERT_TRUE(save_settings_to(path));
+        EXPECT_EQ(read(), saved);
+    }
 }
 
 TEST_F(SettingsFile, FreshSaveWritesSectionsInTableOrderWithoutLoadOnlyRows) {
