@@ -1,26 +1,98 @@
 #include "assets/png_texture.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <png.h>
 
+#include <algorithm>
 #include <vector>
 
 // Larger sides come only from damaged headers; refusing them spares a huge allocation.
 constexpr png_uint_32 largest_png_side = 16384;
+// Deflate makes at most this many bytes out of one.
+constexpr double largest_inflation = 1032;
+// Texels stretched at a time between uploads: the whole stretched picture is never held.
+constexpr size_t strip_bytes = 64 * 1024;
 
-static int stretched_side(int side, int largest) {
+namespace {
+
+int stretched_side(int side, int largest) {
     int p = 1;
     while (p < side && p < largest)
         p *= 2;
     return p;
 }
 
+// Every row holds a filter byte and at least one bit per pixel, all deflated: a picture whose
+// least possible data could not come out of the bytes is damaged, and is refused before any
+// memory is taken for it.
+bool fits_in(const png_image& image, size_t size) {
+    const double leastData = static_cast<double>(image.height) * (1 + (image.width + 7.0) / 8);
+    return leastData <= largest_inflation * static_cast<double>(size);
+}
+
+// How one side of the picture maps onto the side of the texture: each texel is the average of
+// the source pixels under a box as wide as the step between texels (at least one pixel),
+// centred on the texel and cut at the picture's edges.
+struct SideMap {
+    std::vector<int> first; // by texel: its first source pixel
+    std::vector<int> count; // by texel: how many source pixels it averages
+    std::vector<int> at;    // by texel: where its weights start in weights
+    std::vector<float> weights;
+};
+
+SideMap map_side(int source, int texels) {
+    SideMap map;
+    const double step = static_cast<double>(source) / texels;
+    const double half = std::max(step, 1.0) / 2;
+    for (int t = 0; t < texels; ++t) {
+        const double centre = step * (t + 0.5);
+        const double low = std::max(centre - half, 0.0);
+        const double high = std::min(centre + half, static_cast<double>(source));
+        const int first = static_cast<int>(low);
+        map.first.push_back(first);
+        map.at.push_back(static_cast<int>(map.weights.size()));
+        int n = 0;
+        for (int p = first; p < high; ++p, ++n)
+            map.weights.push_back(static_cast<float>(
+                (std::min(high, p + 1.0) - std::max(low, 1.0 * p)) / (high - low)));
+        map.count.push_back(n);
+    }
+    return map;
+}
+
+// Texture rows [row, row + rows) of the picture stretched by the two maps.
+void stretch_rows(const unsigned char* pixels, int width, int channels, const SideMap& across,
+                  const SideMap& down, int row, int rows, unsigned char* out) {
+    const size_t texWidth = across.first.size();
+    std::vector<float> line(static_cast<size_t>(width) * channels);
+    for (int y = row; y < row + rows; ++y) {
+        std::fill(line.begin(), line.end(), 0.0f);
+        for (int k = 0; k < down.count[y]; ++k) {
+            const float w = down.weights[down.at[y] + k];
+            const unsigned char* source =
+                pixels + static_cast<size_t>(down.first[y] + k) * line.size();
+            for (size_t i = 0; i < line.size(); ++i)
+                line[i] += w * source[i];
+        }
+        for (size_t x = 0; x < texWidth; ++x)
+            for (int c = 0; c < channels; ++c) {
+                float sum = 0;
+                for (int k = 0; k < across.count[x]; ++k)
+                    sum += across.weights[across.at[x] + k] *
+                           line[static_cast<size_t>(across.first[x] + k) * channels + c];
+                *out++ = static_cast<unsigned char>(std::min(sum + 0.5f, 255.0f));
+            }
+    }
+}
+
+} // namespace
+
 unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, size)) return 0;
-    if (image.width > largest_png_side || image.height > largest_png_side) {
+    if (image.width > largest_png_side || image.height > largest_png_side ||
+        !fits_in(image, size)) {
         png_image_free(&image);
         return 0;
     }
@@ -33,28 +105,13 @@ unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
     }
 
     const GLenum format = alpha ? GL_RGBA : GL_RGB;
+    const int channels = alpha ? 4 : 3;
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     const int texWidth = stretched_side(width, largest);
     const int texHeight = stretched_side(height, largest);
-
-    // Rows are packed tightly; keep the caller's alignment.
-    GLint unpackAlignment = 4, packAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> stretched;
-    const unsigned char* level0 = pixels.data();
-    if (texWidth != width || texHeight != height) {
-        stretched.resize(static_cast<size_t>(texWidth) * texHeight *
-                         PNG_IMAGE_PIXEL_SIZE(image.format));
-        gluScaleImage(format, width, height, GL_UNSIGNED_BYTE, pixels.data(), texWidth, texHeight,
-                      GL_UNSIGNED_BYTE, stretched.data());
-        level0 = stretched.data();
-    }
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -63,9 +120,28 @@ unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), texWidth, texHeight, 0, format,
-                 GL_UNSIGNED_BYTE, level0);
+    // Rows are packed tightly; keep the caller's alignment.
+    GLint unpackAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (texWidth == width && texHeight == height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                     GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), texWidth, texHeight, 0, format,
+                     GL_UNSIGNED_BYTE, nullptr);
+        const SideMap across = map_side(width, texWidth);
+        const SideMap down = map_side(height, texHeight);
+        const size_t rowBytes = static_cast<size_t>(texWidth) * channels;
+        const int stripRows = static_cast<int>(std::max<size_t>(1, strip_bytes / rowBytes));
+        std::vector<unsigned char> strip(rowBytes * std::min(stripRows, texHeight));
+        for (int row = 0; row < texHeight; row += stripRows) {
+            const int rows = std::min(stripRows, texHeight - row);
+            stretch_rows(pixels.data(), width, channels, across, down, row, rows, strip.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, texWidth, rows, format, GL_UNSIGNED_BYTE,
+                            strip.data());
+        }
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     return name;
 }

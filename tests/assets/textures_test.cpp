@@ -47,16 +47,27 @@ GLint bound_texture() {
     return name;
 }
 
-// A width x height PNG in the given libpng format: in colour the top row red and the others
-// blue, in grey the top row light and the others dark; alpha, where the format has it, 128.
-std::vector<unsigned char> make_png(int width, int height, png_uint_32 format) {
+// The pixels, rows top first, as a PNG in the given libpng format.
+std::vector<unsigned char> encode_png(int width, int height, png_uint_32 format,
+                                      const std::vector<unsigned char>& pixels) {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
     image.height = height;
     image.format = format;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::vector<unsigned char> bytes(size);
+    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+    bytes.resize(size);
+    return bytes;
+}
+
+// A width x height PNG in the given libpng format: in colour the top row red and the others
+// blue, in grey the top row light and the others dark; alpha, where the format has it, 128.
+std::vector<unsigned char> make_png(int width, int height, png_uint_32 format) {
     const int channels = PNG_IMAGE_SAMPLE_CHANNELS(format);
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
@@ -68,12 +79,7 @@ std::vector<unsigned char> make_png(int width, int height, png_uint_32 format) {
             }
             if (format & PNG_FORMAT_FLAG_ALPHA) p[channels - 1] = 128;
         }
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<unsigned char> bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    bytes.resize(size);
-    return bytes;
+    return encode_png(width, height, format, pixels);
 }
 
 } // namespace
@@ -171,6 +177,47 @@ TEST(PngBinder, AlphaOnlyWhereThePictureHasItAndTopRowAtT0) {
             EXPECT_LT(bottom[0], 100);
         }
         EXPECT_NEAR(top[3], c.alpha ? 128 : 255, 1);
+    }
+}
+
+// Each texel averages the pixels under a box one texel wide, cut at the picture's edges: the
+// edge texels take nothing from the opposite edge.
+TEST(PngBinder, StretchingAveragesTheCoveredPixels) {
+    Offscreen gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    const struct {
+        const char* what;
+        int width, height;
+        std::vector<unsigned char> rgb;
+        int texWidth, texHeight;
+        std::vector<int> expected; // RGB of the texture's texels, top row first
+    } cases[] = {
+        {"3 x 1 to 4 x 1",
+         3,
+         1,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255},
+         4,
+         1,
+         {255, 0, 0, 96, 159, 0, 0, 159, 96, 0, 0, 255}},
+        {"1 x 3 to 1 x 4",
+         1,
+         3,
+         {0, 0, 0, 200, 200, 200, 40, 40, 40},
+         1,
+         4,
+         {0, 0, 0, 125, 125, 125, 140, 140, 140, 40, 40, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> png = encode_png(c.width, c.height, PNG_FORMAT_RGB, c.rgb);
+        const unsigned int name = bind_png_texture(png.data(), png.size());
+        ASSERT_NE(name, 0u);
+        const TextureInfo info = describe_texture(name);
+        ASSERT_EQ(info.width, c.texWidth);
+        ASSERT_EQ(info.height, c.texHeight);
+        const std::vector<unsigned char> texels = bound_texels(c.texWidth, c.texHeight);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(texels[i / 3 * 4 + i % 3], c.expected[i], 1) << "channel " << i;
     }
 }
 
