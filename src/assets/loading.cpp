@@ -19,8 +19,13 @@ unsigned char* load_archive_entry(AssetArchive archive, const char* name, long* 
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
-    // The reader counts a read in int.
-    if (info.uncompressed_size >= INT_MAX) return nullptr;
+    // The reader counts a read in int. A size beyond what the entry's bytes can inflate to
+    // (deflate makes at most 1032 bytes of one), or an entry larger than the archive, comes
+    // from a damaged header: reading it would only take memory in vain.
+    if (info.uncompressed_size >= INT_MAX ||
+        info.compressed_size > static_cast<unsigned long>(archive_resource.size) ||
+        info.uncompressed_size > info.compressed_size * 1032)
+        return nullptr;
     const unsigned length = static_cast<unsigned>(info.uncompressed_size);
     // Zeroed, so a damaged entry read short is handed on with zeros and not stale memory.
     auto* buffer = static_cast<unsigned char*>(std::calloc(length + 1, 1));

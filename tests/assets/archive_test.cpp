@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -172,6 +173,53 @@ TEST(Archive, AnEntryWithADamagedCheckSumIsHandedOnAsRead) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), "jello");
     std::free(bytes);
     close_asset_archive(archive);
+}
+
+// An entry's header may claim any size; one that its bytes cannot inflate to, or one larger
+// than the archive, is damaged and not read, while an entry deflated as far as deflate goes
+// still is.
+TEST(Archive, AnEntrySizeItsBytesCannotHoldIsNotRead) {
+    const std::vector<unsigned char> zeros(1 << 20, 0);
+    const std::vector<unsigned char> zip = make_zip(
+        {{"small.wav", std::vector<unsigned char>(100, 'a'), true}, {"zeros.wav", zeros, true}});
+    // The first central directory record; sizes at 20 (compressed) and 24 (uncompressed).
+    const std::string text(zip.begin(), zip.end());
+    const size_t central = text.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    auto patched = [&](size_t field, uint32_t value) {
+        std::vector<unsigned char> bytes = zip;
+        for (int i = 0; i < 4; ++i)
+            bytes[central + field + i] = static_cast<unsigned char>(value >> (8 * i));
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool read;
+    } cases[] = {
+        {"as packed", zip, true},
+        {"a size of 0x7ffffff0", patched(24, 0x7ffffff0u), false},
+        {"a size of 0x100000", patched(24, 0x100000u), false},
+        {"more compressed bytes than the archive", patched(20, 0x10000000u), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServedArchive served(c.bytes);
+        AssetArchive archive = open_asset_archive();
+        long size = -1;
+        unsigned char* bytes = load_archive_entry(archive, "small.wav", &size);
+        EXPECT_EQ(bytes != nullptr, c.read);
+        if (bytes) {
+            EXPECT_EQ(size, 100);
+        }
+        std::free(bytes);
+        bytes = load_archive_entry(archive, "zeros.wav", &size);
+        ASSERT_NE(bytes, nullptr) << "the other entry is read whatever the first claims";
+        EXPECT_EQ(size, 1 << 20);
+        EXPECT_EQ(std::memcmp(bytes, zeros.data(), zeros.size()), 0);
+        std::free(bytes);
+        close_asset_archive(archive);
+    }
 }
 
 TEST(ArchiveDeathTest, AMissingOrDamagedArchiveEndsWithItsMessage) {
