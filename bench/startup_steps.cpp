@@ -1,8 +1,11 @@
-// vorkane-startup-steps: the program's own start-up on SDL, each step timed, ending after the
-// first swapped frame like vorkane-first-frame. Prints one line per timed step:
+// vorkane-startup-steps: the program's own start-up on SDL, each step timed, then the wait for
+// the first tick and the first frame's drawing, ending at a swap like vorkane-first-frame.
+// Prints one line per timed step:
 //   STEP MILLISECONDS
 // so start-up's time can be split, asset loading included, in the same cold process.
 #include "shell/shell_platform.h"
+
+#include <GL/gl.h>
 
 #include <cstdio>
 #include <ctime>
@@ -56,6 +59,16 @@ int main() {
     };
     timed.mainLoop = [] {
         step_done("puzzles+timers");
+        SDL_Event event;
+        while (!SDL_PollEvent(&event) || event.type != SDL_USEREVENT) {
+        }
+        step_done("first-tick-wait");
+        // The first tick's work, finished before the clock is read; the real loop then draws the
+        // next tick's frame and ends at its swap.
+        update_tick();
+        compose_frame();
+        glFinish();
+        step_done("first-frame");
         real_steps.mainLoop();
     };
     return run_program(timed);
