@@ -56,7 +56,7 @@ e2e_start_xvfb() {
     E2E_XVFB_PID=$!
     for i in $(seq 1 200); do
         # read fails until the whole line, number and line end, is there.
-        if read -r n <"$number_file" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        if { read -r n <"$number_file"; } 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
             export DISPLAY=":$n"
             return 0
         fi
