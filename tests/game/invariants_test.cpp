@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -80,19 +79,11 @@ TEST(Invariants, EachBrokenOneIsReported) {
 // Short runs of random inputs, mostly walking, marking and hurrying the cubes, sometimes the
 // pause menu; a game that ends is started again from the title.
 std::vector<ScriptLine> random_play(long long ticks, unsigned seed) {
-    std::mt19937 random(seed);
-    const InputSet choices[] = {no_input,          in_left,           in_right, in_up,
-                                in_down,           in_mark,           in_mark,  in_advantage,
-                                in_fast,           in_fast | in_left, in_pause, in_up | in_right,
-                                in_mark | in_down, in_fast | in_mark};
-    std::vector<ScriptLine> script;
-    for (long long made = 0; made < ticks;) {
-        ScriptLine line{1 + static_cast<long long>(random() % 24),
-                        choices[random() % (sizeof choices / sizeof choices[0])]};
-        script.push_back(line);
-        made += line.count;
-    }
-    return script;
+    return random_script(ticks,
+                         {no_input, in_left, in_right, in_up, in_down, in_mark, in_mark,
+                          in_advantage, in_fast, in_fast | in_left, in_pause, in_up | in_right,
+                          in_mark | in_down, in_fast | in_mark},
+                         24, seed);
 }
 
 long long broken_tick;

@@ -7,33 +7,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
 
 // Walks, marks, arms, blasts and hurries the cubes at random, in runs of a few ticks.
 std::vector<ScriptLine> busy_script(long long ticks, unsigned seed) {
-    std::mt19937 random(seed);
-    const InputSet choices[] = {
-        no_input,
-        direction_input(Left),
-        direction_input(Right),
-        direction_input(Up),
-        direction_input(Down),
-        button_input(Mark),
-        button_input(Advantage),
-        button_input(FastForward),
-        button_input(FastForward) | direction_input(Left),
-        button_input(Mark) | direction_input(Right),
-    };
-    std::vector<ScriptLine> script;
-    for (long long made = 0; made < ticks;) {
-        ScriptLine line{1 + static_cast<long long>(random() % 20),
-                        choices[random() % (sizeof choices / sizeof choices[0])]};
-        script.push_back(line);
-        made += line.count;
-    }
-    return script;
+    return random_script(ticks,
+                         {
+                             no_input,
+                             direction_input(Left),
+                             direction_input(Right),
+                             direction_input(Up),
+                             direction_input(Down),
+                             button_input(Mark),
+                             button_input(Advantage),
+                             button_input(FastForward),
+                             button_input(FastForward) | direction_input(Left),
+                             button_input(Mark) | direction_input(Right),
+                         },
+                         20, seed);
 }
 
 void start_game_at(int stage) {

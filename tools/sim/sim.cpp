@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 InputSet scripted_inputs;
 std::vector<SimEvent> sim_events;
@@ -193,4 +194,17 @@ bool set_switch(const std::string& assignment, std::string* error) {
     }
     *row->value = static_cast<int>(value);
     return true;
+}
+
+std::vector<ScriptLine> random_script(long long ticks, const std::vector<InputSet>& choices,
+                                      int longestRun, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<ScriptLine> script;
+    for (long long made = 0; made < ticks;) {
+        ScriptLine line{1 + static_cast<long long>(random() % longestRun),
+                        choices[random() % choices.size()]};
+        script.push_back(line);
+        made += line.count;
+    }
+    return script;
 }

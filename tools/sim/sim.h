@@ -36,6 +36,11 @@ struct ScriptLine {
 // Lines "COUNT INPUTS"; '#' starts a comment. On a bad line: false, and error names it.
 bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* error);
 
+// At least ticks of random play: runs of 1 .. longestRun ticks, each holding one of the
+// choices, drawn with a generator seeded by seed.
+std::vector<ScriptLine> random_script(long long ticks, const std::vector<InputSet>& choices,
+                                      int longestRun, unsigned seed);
+
 // Runs total ticks, numbered on from sim_tick, holding each line's inputs for its count and
 // nothing after the script's end; calls after_tick, when given, after each tick.
 void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)());
