@@ -147,24 +147,23 @@ TEST_F(PlatformTest, LostGameBodyHidesWhatFallsBehindIt) {
     g.platformLength = 8;
     g.gameOverTime = 1;
     look_from(ViewFrom::Right, {2, -2.5f, 4}, 14);
+    // A red cube behind the right wall, drawn after the body.
+    auto draw_cube_behind_wall = [] {
+        glColor4f(1, 0, 0, 1);
+        glPushMatrix();
+        glTranslatef(1, -3, 3);
+        draw_unit_cube();
+        glPopMatrix();
+    };
     draw_platform_body();
-    // Something behind the right wall, drawn after the body, stays hidden.
-    glColor4f(1, 0, 0, 1);
-    glPushMatrix();
-    glTranslatef(1, -3, 3);
-    draw_unit_cube();
-    glPopMatrix();
+    draw_cube_behind_wall(); // stays hidden
     const Rgba behind = at(2, -2.5f, 3.5f);
     EXPECT_TRUE(near_colour(behind, {255, 255, 255, 255}, 8)) << describe(behind);
 
     g.gameOverTime = 0;
     clear();
     draw_platform_body();
-    glColor4f(1, 0, 0, 1);
-    glPushMatrix();
-    glTranslatef(1, -3, 3);
-    draw_unit_cube();
-    glPopMatrix();
+    draw_cube_behind_wall();
     const Rgba seen = at(2, -2.5f, 3.5f);
     EXPECT_TRUE(near_colour(seen, {255, 0, 0, 255}, 8)) << describe(seen);
 }
