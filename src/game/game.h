@@ -179,12 +179,16 @@ extern unsigned game_fixed_seed;
 // Optional puzzle files, read once at start-up from the working directory.
 constexpr int group_file_size = 238000;
 constexpr int steps_file_size = 3400;
+constexpr int puzzles_per_group = 200;
 extern int puzzleFilesLoaded;
 extern signed char groupData[group_file_size];
 extern signed char stepsData[steps_file_size];
 void load_puzzle_files();
 // As load_puzzle_files, from another directory (tools and tests).
 void load_puzzle_files_from(const char* directory);
+// Record every file puzzle takes in place of the drawn index, or -1 for the drawn one; the
+// draw happens either way, so later draws do not move. Tools set it.
+extern int file_puzzle_pick;
 
 void start_puzzle(int depth);
 void update_target_flags();
