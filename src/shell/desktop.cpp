@@ -38,6 +38,8 @@ void show_message_box(const char* text, const char* title, bool errorIcon) {
         return;
     }
     fl_message_title(title);
+    // FLTK labels the single button of its message boxes "Close".
+    fl_close = "OK";
     if (errorIcon)
         fl_alert("%s", text);
     else
