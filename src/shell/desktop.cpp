@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <unistd.h>
 
 namespace {
 
@@ -30,7 +31,16 @@ bool message_display_ready() {
     return state > 0;
 }
 
+// Xlib's own handler ends the process with status 1 and a message.
+int end_quietly(Display*) {
+    _exit(0);
+}
+
 } // namespace
+
+void exit_quietly_on_lost_display() {
+    XSetIOErrorHandler(end_quietly);
+}
 
 void show_message_box(const char* text, const char* title, bool errorIcon) {
     if (!message_display_ready()) {

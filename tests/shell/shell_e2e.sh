@@ -8,6 +8,8 @@
 #             box says so with the error icon and one "OK" button; Return or Escape dismisses
 #             it, status 0
 # no-display  no X display at all: the message goes to standard error, status 0
+# lost-x      the X server goes away under the game window, and under the configuration
+#             dialog: the program ends quietly with status 0
 set -u
 scenario=$1
 game=$2
@@ -80,6 +82,19 @@ no-display)
     expect_status_0
     grep -qx "Error: Cannot initialize SDL." "$E2E_ERR" ||
         e2e_fail "standard error does not carry the message"
+    ;;
+lost-x)
+    for window in vorkane "vorkane configure"; do
+        [ "$window" = vorkane ] || printf '[config]\nskip=0\n' >"$E2E_DIR/vorkane.ini"
+        e2e_start_xvfb
+        e2e_launch SDL_AUDIODRIVER=dummy
+        e2e_wait_window "$window" >/dev/null || e2e_fail "no window captioned $window"
+        sleep 0.5
+        kill "$E2E_XVFB_PID"
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        expect_status_0
+        if [ -s "$E2E_ERR" ]; then e2e_fail "$window: the program did not end quietly"; fi
+    done
     ;;
 *)
     e2e_fail "unknown scenario $scenario"
