@@ -13,8 +13,8 @@ namespace {
 
 const char* const usage =
     "usage: vorkane-sim [--seed N] [--start] [--greeting] [--switch LABEL=VALUE]...\n"
-    "                   [--puzzle-dir DIR] [--ticks N] [--fields NAME,NAME,...] [--quiet]\n"
-    "                   [SCRIPT]\n";
+    "                   [--puzzle-dir DIR] [--pick K] [--ticks N] [--fields NAME,NAME,...]\n"
+    "                   [--quiet] [SCRIPT]\n";
 
 struct SimOptions {
     bool seeded = false;
@@ -24,6 +24,7 @@ struct SimOptions {
     bool quiet = false; // run without printing anything (benchmarks)
     std::vector<std::string> switches;
     std::string puzzleDirectory = ".";
+    int pick = -1;        // record of every file puzzle; -1: the drawn one
     long long ticks = -1; // -1: as long as the script
     std::vector<std::string> fields;
     std::string script; // empty: standard input
@@ -57,7 +58,7 @@ int parse_options(int argc, char** argv, SimOptions* options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool takesValue = arg == "--seed" || arg == "--switch" || arg == "--puzzle-dir" ||
-                          arg == "--ticks" || arg == "--fields";
+                          arg == "--pick" || arg == "--ticks" || arg == "--fields";
         if (takesValue && i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
         long long number = 0;
@@ -70,6 +71,10 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             if (!parse_number(value, 0, 1LL << 50, &number))
                 return fail("bad value for --ticks: \"" + std::string(value) + "\"");
             options->ticks = number;
+        } else if (arg == "--pick") {
+            if (!parse_number(value, 0, puzzles_per_group - 1, &number))
+                return fail("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
+            options->pick = static_cast<int>(number);
         } else if (arg == "--switch") {
             options->switches.push_back(value);
         } else if (arg == "--puzzle-dir") {
@@ -148,6 +153,7 @@ int main(int argc, char** argv) {
         if (!set_switch(assignment, &error)) return fail("bad --switch: " + error);
     game_seed_fixed = options.seeded;
     game_fixed_seed = options.seed;
+    file_puzzle_pick = options.pick;
     if (options.start) new_game();
     if (printing) print_events();
 

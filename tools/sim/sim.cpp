@@ -82,6 +82,15 @@ bool parse_inputs(const std::string& text, InputSet* inputs) {
     }
 }
 
+std::string format_inputs(InputSet inputs) {
+    std::string text;
+    for (int b = 0; b < button_count; ++b)
+        if (inputs & button_input(LogicalButton(b))) text += std::string("+") + button_names[b];
+    for (int d = 0; d < direction_count; ++d)
+        if (inputs & direction_input(Direction(d))) text += std::string("+") + direction_names[d];
+    return text.empty() ? "-" : text.substr(1);
+}
+
 bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* error) {
     std::string line;
     int number = 0;

@@ -28,6 +28,8 @@ void use_scripted_input();
 
 // "-" for nothing, or input names joined by '+' ("Mark+Left").
 bool parse_inputs(const std::string& text, InputSet* inputs);
+// The inverse of parse_inputs.
+std::string format_inputs(InputSet inputs);
 
 struct ScriptLine {
     long long count; // ticks to hold the inputs
