@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -100,8 +101,18 @@ std::string settings_file_path() {
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) return "vorkane.ini";
-        if (static_cast<size_t>(n) < buffer.size())
-            return settings_path_for(std::string(buffer.data(), static_cast<size_t>(n)));
+        if (static_cast<size_t>(n) < buffer.size()) {
+            std::string executable(buffer.data(), static_cast<size_t>(n));
+            // Once the program's file is removed or replaced, the kernel adds this mark to
+            // the path of the file still running.
+            const std::string mark = " (deleted)";
+            struct stat info;
+            if (stat("/proc/self/exe", &info) == 0 && info.st_nlink == 0 &&
+                executable.size() > mark.size() &&
+                executable.compare(executable.size() - mark.size(), mark.size(), mark) == 0)
+                executable.resize(executable.size() - mark.size());
+            return settings_path_for(executable);
+        }
         buffer.resize(buffer.size() * 2);
     }
 }
