@@ -125,6 +125,12 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
     return true;
 }
 
+void run_tick_holding(InputSet inputs) {
+    scripted_inputs = inputs;
+    ++sim_tick;
+    update_tick();
+}
+
 void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)()) {
     size_t lineIndex = 0;
     long long heldFor = 0;
@@ -133,10 +139,8 @@ void run_script(const std::vector<ScriptLine>& script, long long total, void (*a
             ++lineIndex;
             heldFor = 0;
         }
-        scripted_inputs = lineIndex < script.size() ? script[lineIndex].inputs : no_input;
         ++heldFor;
-        ++sim_tick;
-        update_tick();
+        run_tick_holding(lineIndex < script.size() ? script[lineIndex].inputs : no_input);
         if (after_tick) after_tick();
     }
 }
