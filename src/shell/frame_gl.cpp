@@ -1,8 +1,8 @@
-#include "shell/shell.h"
+#include "shell/frame_gl.h"
 
 #include "render/render.h"
 #include "settings/settings.h"
-#include "title/title.h"
+#include "shell/shell.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -35,5 +35,5 @@ void compose_frame() {
         draw_game_scene();
     else
         draw_title();
-    draw_fps_overlay();
+    draw_fps_overlay(shown_fps.load());
 }

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         if (!set_switch(assignment, &error)) return fail("bad --switch: " + error);
     game_seed_fixed = options.seeded;
     game_fixed_seed = options.seed;
-    if (options.start) new_game();
+    if (options.start) start_game();
     if (printing) print_events();
 
     long long scriptTicks = 0;

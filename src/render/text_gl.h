@@ -19,6 +19,11 @@ constexpr RunStyle left_run(float size, float advance) {
     return {size, size, advance, advance, false};
 }
 
+// The unit square, texture coordinates matching positions.
+void draw_unit_quad();
+// The unit square showing character c's cell of the 16x16 font atlas.
+void draw_glyph(char c);
+
 // Both matrices reset so that the unit square covers the viewport with y growing downward;
 // depth test, lighting and face culling off.
 void begin_screen_drawing();
