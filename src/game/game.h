@@ -166,6 +166,9 @@ extern void (*message_observer)(const char* text);
 constexpr int game_rand_max = 32767;
 void game_srand(unsigned seed);
 int game_rand();
+// The generator's whole state, for tools that copy the program's state and put it back.
+unsigned long game_rand_state();
+void set_game_rand_state(unsigned long state);
 
 // Seed taken by new_game; the clock unless a tool fixes it.
 extern bool game_seed_fixed;
@@ -174,12 +177,16 @@ extern unsigned game_fixed_seed;
 // Optional puzzle files, read once at start-up from the working directory.
 constexpr int group_file_size = 238000;
 constexpr int steps_file_size = 3400;
+constexpr int puzzles_per_group = 200;
 extern int puzzleFilesLoaded;
 extern signed char groupData[group_file_size];
 extern signed char stepsData[steps_file_size];
 void load_puzzle_files();
 // As load_puzzle_files, from another directory (tools and tests).
 void load_puzzle_files_from(const char* directory);
+// Record every file puzzle takes in place of the drawn index, or -1 for the drawn one; the
+// draw happens either way, so later draws do not move. Tools set it.
+extern int file_puzzle_pick;
 
 void start_puzzle(int depth);
 void update_target_flags();

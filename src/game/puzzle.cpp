@@ -8,13 +8,13 @@
 int puzzleFilesLoaded;
 signed char groupData[group_file_size];
 signed char stepsData[steps_file_size];
+int file_puzzle_pick = -1;
 
 namespace {
 
 constexpr int group_bytes = 14000;
 constexpr int record_bytes = 70;
 constexpr int record_row_bytes = 7;
-constexpr int puzzles_per_group = 200;
 
 struct PuzzleGroup {
     int width;
@@ -68,6 +68,7 @@ void set_cell(int row, int col, CubeType type) {
 
 void read_file_puzzle(int group, int depth, int width) {
     int k = static_cast<int>(game_rand() * inverse_rand_max * puzzles_per_group);
+    if (file_puzzle_pick >= 0) k = file_puzzle_pick;
     const signed char* record = groupData + group * group_bytes + k * record_bytes;
     for (int r = 0; r < depth; ++r)
         for (int c = 0; c < width; ++c)

@@ -33,5 +33,7 @@ void ini_set(IniText* text, const char* section, const char* key, const std::str
 bool ini_parse_int(const std::string& value, int* result);
 
 // Writes a temporary file beside path and renames it over path, so that path holds either the
-// old or the new text, whole. False when anything fails; the old file is then untouched.
+// old or the new text, whole. Where no temporary file can be made beside it, rewrites the file
+// in place, putting the old text back on a failed write. A file its user may not write is left
+// as it is. False when anything fails; the old file is then untouched.
 bool ini_write(const std::string& path, const IniText& text);

@@ -1,6 +1,7 @@
 #include "shell/frame_gl.h"
 
 #include "render/render.h"
+#include "render/text_gl.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 
@@ -17,6 +18,7 @@ void init_gl_state() {
 }
 
 void load_frame_projection() {
+    use_whole_window();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(30.0, static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0,

@@ -331,6 +331,30 @@ TEST_F(PuzzleFiles, AFilePuzzleReadsItsGroupsRecordAndPar) {
     }
 }
 
+TEST_F(PuzzleFiles, APickedRecordReplacesTheDrawnOneAndTheDrawStillHappens) {
+    write_both();
+    load();
+    apply_switch_defaults();
+    const int g = 1; // 4 x 3
+    for (int pick : {0, 137, 199}) {
+        SCOPED_TRACE(pick);
+        file_puzzle_pick = pick;
+        game_srand(9);
+        make_puzzle(4, 3);
+        file_puzzle_pick = -1;
+        const int nextDraw = game_rand();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const CubeType expected[] = {Normal, Green, Black};
+                EXPECT_EQ(game_state.puzzle[r][c], expected[(g + pick + r + c) % 3]) << r << c;
+            }
+        EXPECT_EQ(game_state.stepsPar, static_cast<signed char>(pick + g));
+        game_srand(9);
+        make_puzzle(4, 3);
+        EXPECT_EQ(game_rand(), nextDraw);
+    }
+}
+
 TEST_F(PuzzleFiles, APuzzleFromTheLastGroupHasANegativeParForHighBytes) {
     write_both();
     load();

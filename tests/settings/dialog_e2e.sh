@@ -9,6 +9,7 @@
 #             no control focused; Enter plays
 # unwritable  a settings file that cannot be written: the game still starts, nothing on disk
 #             changes
+# deleted     the program's file removed while the dialog is open: Enter saves to vorkane.ini
 set -u
 scenario=$1
 game=$2
@@ -155,6 +156,18 @@ unwritable)
     g=$(e2e_wait_window vorkane 20) || e2e_fail "the game did not start"
     [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(listing)"
     quit_game "$g"
+    ;;
+deleted)
+    rm -f "$ini"
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
+    rm "$E2E_DIR/vorkane"
+    e2e_focus "$w"
+    e2e_key Return
+    g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Enter"
+    quit_game "$g"
+    saved=$(cd "$E2E_DIR" && ls -- *.ini 2>/dev/null | tr '\n' ' ')
+    [ "$saved" = "vorkane.ini " ] || e2e_fail "settings saved as: $saved"
     ;;
 *)
     e2e_fail "unknown scenario $scenario"
