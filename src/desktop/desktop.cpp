@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <unistd.h>
 
 bool open_fltk_display() {
     static int state = 0; // 0 not tried, 1 ready, -1 no display
@@ -27,12 +28,27 @@ bool open_fltk_display() {
     return state > 0;
 }
 
+namespace {
+
+// Xlib's own handler ends the process with status 1 and a message.
+int end_quietly(Display*) {
+    _exit(0);
+}
+
+} // namespace
+
+void exit_quietly_on_lost_display() {
+    XSetIOErrorHandler(end_quietly);
+}
+
 void show_message_box(const char* text, const char* title, bool errorIcon) {
     if (!open_fltk_display()) {
         std::fprintf(stderr, "%s: %s\n", title, text);
         return;
     }
     fl_message_title(title);
+    // FLTK labels the single button of its message boxes "Close".
+    fl_close = "OK";
     if (errorIcon)
         fl_alert("%s", text);
     else

@@ -13,5 +13,9 @@ void show_message_box(const char* text, const char* title, bool errorIcon);
 // Shows a fatal message, then ends the process with exit status 0.
 [[noreturn]] void fatal_exit(const char* text, const char* title);
 
+// A lost connection to the X server ends the program at once, quietly, with status 0. SDL
+// passes it on from its own handler when this is set before SDL_Init.
+void exit_quietly_on_lost_display();
+
 // True while a Shift key is down; asks the X server directly, so it works before any window.
 bool shift_key_held();

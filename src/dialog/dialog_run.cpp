@@ -1,9 +1,9 @@
 #include "dialog/dialog.h"
 
 #include "dialog/dialog_local.h"
-#include "settings/settings.h"
 #include "desktop/desktop.h"
 #include "input/input_platform.h"
+#include "settings/settings.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

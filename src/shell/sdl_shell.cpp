@@ -70,6 +70,7 @@ namespace {
 bool init_sdl() {
     // Without a display SDL 1.2 would fall back to drawing text on the terminal.
     setenv("SDL_VIDEODRIVER", "x11", 0);
+    exit_quietly_on_lost_display();
     use_sdl_input_devices();
     return SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
 }
