@@ -1,4 +1,4 @@
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -1,4 +1,4 @@
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
