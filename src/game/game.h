@@ -4,9 +4,7 @@
 #pragma once
 
 #include "assets/assets.h"
-
-// One game or title tick of game time: 1/60 s as a single-precision constant.
-constexpr float tick_step = 0.016666668f;
+#include "tick.h"
 
 enum CellState : int { Empty = 0, GreenMark = 1, Marked = 2, Armed = 3 };
 
@@ -65,9 +63,9 @@ struct GameState {
     float playerFacing; // degrees, 0 toward the near edge
     float playerDropZ;  // below 0 only while falling after a lost game
     float playerDropSpeed;
-    float footstepTime; // time walked without stopping
-    float animClock;    // advances at the end of every tick that runs to its end
-    int rollPhase;      // completed roll steps of the puzzle, modulo 4
+    float footstepTime;  // time walked without stopping
+    float animClock;     // advances at the end of every tick that runs to its end
+    int rollPhase;       // completed roll steps of the puzzle, modulo 4
     float rollRemaining; // 1 = roll not begun, 0 = arrived
     float stepTimer;     // countdown to the next resolution; 0 while the cubes roll
     int stageIndex;
@@ -77,11 +75,11 @@ struct GameState {
     CellState cells[grid_rows][grid_cols];
     float cellFlash[grid_rows][grid_cols];
     CubeType cellCaptureType[grid_rows][grid_cols]; // colour of the flash
-    int raisedRows; // rows 0 .. raisedRows-1 hold the raised block
+    int raisedRows;                                 // rows 0 .. raisedRows-1 hold the raised block
     CubeType puzzle[puzzle_rows][grid_cols];
     CubeType puzzleSaved[puzzle_rows][grid_cols]; // restored for an "Again!" replay
-    int puzzleFront; // platform row of puzzle row 0
-    int puzzleDepth; // 0 = no puzzle on the platform
+    int puzzleFront;                              // platform row of puzzle row 0
+    int puzzleDepth;                              // 0 = no puzzle on the platform
     int noVisibleTarget;
     int crushChecked;
     int playerCrushed;
@@ -168,6 +166,9 @@ extern void (*message_observer)(const char* text);
 constexpr int game_rand_max = 32767;
 void game_srand(unsigned seed);
 int game_rand();
+// The generator's whole state, for tools that copy the program's state and put it back.
+unsigned long game_rand_state();
+void set_game_rand_state(unsigned long state);
 
 // Seed taken by new_game; the clock unless a tool fixes it.
 extern bool game_seed_fixed;
@@ -176,12 +177,16 @@ extern unsigned game_fixed_seed;
 // Optional puzzle files, read once at start-up from the working directory.
 constexpr int group_file_size = 238000;
 constexpr int steps_file_size = 3400;
+constexpr int puzzles_per_group = 200;
 extern int puzzleFilesLoaded;
 extern signed char groupData[group_file_size];
 extern signed char stepsData[steps_file_size];
 void load_puzzle_files();
 // As load_puzzle_files, from another directory (tools and tests).
 void load_puzzle_files_from(const char* directory);
+// Record every file puzzle takes in place of the drawn index, or -1 for the drawn one; the
+// draw happens either way, so later draws do not move. Tools set it.
+extern int file_puzzle_pick;
 
 void start_puzzle(int depth);
 void update_target_flags();
@@ -189,7 +194,8 @@ void update_target_flags();
 void new_game();
 void begin_stage();
 void next_stage();
-void update_game();
+// One tick of the game; true when the game is over and the title is to come back.
+bool update_game();
 
 // The player's cell from a position, limited to the platform.
 int cell_col(float x);

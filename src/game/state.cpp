@@ -45,7 +45,8 @@ DipSwitchDef dip_switches[switch_count] = {
 };
 
 void apply_switch_defaults() {
-    for (DipSwitchDef& row : dip_switches) *row.value = row.defaultValue;
+    for (DipSwitchDef& row : dip_switches)
+        *row.value = row.defaultValue;
 }
 
 DipSwitchDef* find_switch(const char* label) {
@@ -83,11 +84,21 @@ void push_message(const char* text) {
 // The classic portable generator, which gives the 0 .. 32767 range the rules were written for.
 static unsigned long rand_next = 1;
 
-void game_srand(unsigned seed) { rand_next = seed; }
+void game_srand(unsigned seed) {
+    rand_next = seed;
+}
 
 int game_rand() {
     rand_next = rand_next * 1103515245 + 12345;
     return static_cast<int>((rand_next / 65536) % 32768);
+}
+
+unsigned long game_rand_state() {
+    return rand_next;
+}
+
+void set_game_rand_state(unsigned long state) {
+    rand_next = state;
 }
 
 bool game_seed_fixed = false;

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,15 +68,90 @@ size_t find_section(const IniText& text, const char* section) {
     return text.lines.size();
 }
 
+// Reads the rest of the file; false on a read error or once it holds more than limit bytes.
+bool read_all(int fd, long limit, std::string* data) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || static_cast<long>(data->size()) + n > limit) return false;
+        if (n == 0) return true;
+        data->append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Writes data from the file's first byte on.
 bool write_all(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Removes the temporary files that saves of target killed before their rename left behind:
+// those whose process no longer runs. A save another process is making keeps its file.
+void remove_stale_temporaries(const std::string& target) {
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    const std::string suffix = ".tmp";
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() ||
+            name.compare(0, prefix.size(), prefix) ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix))
+            continue;
+        const std::string digits =
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(digits.c_str()));
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(listing), name.c_str(), 0);
+    }
+    closedir(listing);
+}
+
+// Writes data over the file's old text. Room for a longer text is taken first, and on an
+// error the old text is put back, so a failed rewrite leaves the file as it was.
+bool rewrite_in_place(int fd, const std::string& data) {
+    struct stat info;
+    std::string old;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !read_all(fd, ini_max_bytes, &old))
+        return false;
+    const off_t size = static_cast<off_t>(data.size());
+    bool ok = data.size() <= old.size() || posix_fallocate(fd, 0, size) == 0;
+    ok = ok && write_all(fd, data) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+    if (!ok && write_all(fd, old) && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
+    return ok;
+}
+
+// Writes data into a new temporary file beside target and renames it over target; the
+// temporary file goes again on any failure.
+bool replace_file(const std::string& target, int old, const std::string& data) {
+    std::string temporary = target + "." + std::to_string(getpid()) + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier run of the same process id that died before its rename.
+        ::unlink(temporary.c_str());
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    // No temporary file can be made there, for one in a folder its user may not write.
+    if (fd < 0) return old >= 0 && rewrite_in_place(old, data);
+    struct stat info;
+    bool ok = true;
+    if (old >= 0) ok = fstat(old, &info) == 0 && fchmod(fd, info.st_mode & 07777) == 0;
+    ok = ok && write_all(fd, data) && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
 }
 
 } // namespace
@@ -86,29 +163,24 @@ bool ini_same_name(const std::string& a, const char* b) {
     return b[i] == '\0';
 }
 
+int open_regular_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
 IniRead ini_read(const std::string& path, IniText* text) {
     *text = IniText();
-    // Non-blocking, so that a pipe in the file's place cannot hang start-up.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_regular_file(path);
     if (fd < 0) return errno == ENOENT ? IniRead::Missing : IniRead::Unusable;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > ini_max_bytes) {
-        ::close(fd);
-        return IniRead::Unusable;
-    }
     std::string data;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || static_cast<long>(data.size()) + n > ini_max_bytes) {
-            ::close(fd);
-            return IniRead::Unusable;
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<size_t>(n));
-    }
+    const bool read = read_all(fd, ini_max_bytes, &data);
     ::close(fd);
+    if (!read) return IniRead::Unusable;
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
@@ -185,20 +257,12 @@ bool ini_write(const std::string& path, const IniText& text) {
     for (const std::string& line : text.lines)
         data += line + end;
 
-    std::string temporary = target + "." + std::to_string(getpid()) + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Left by an earlier run of the same process id that died before its rename.
-        ::unlink(temporary.c_str());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    if (fd < 0) return false;
-    struct stat old;
-    bool ok = true;
-    if (::stat(target.c_str(), &old) == 0) ok = fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && write_all(fd, data) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
+    // Opening the file for writing first leaves a file its user may not write as it is, and
+    // gives the handle a rewrite in place needs.
+    int old = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0 && errno != ENOENT) return false;
+    remove_stale_temporaries(target);
+    const bool ok = replace_file(target, old, data);
+    if (old >= 0) ::close(old);
     return ok;
 }

@@ -4,11 +4,13 @@
 
 #include <climits>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 int cfg_skip, cfg_dipsw, cfg_skipmavuko;
 int scr_width, scr_height, scr_bpp, scr_fullscr;
+int scr_stretch;
 int key_button[6];
 int key_dir[4];
 int pad_id;
@@ -52,6 +54,7 @@ SettingDef setting_defs[setting_count] = {
     {1030, &pad_maxy, PadNumber, "pad", "maxy", 32767},
     {0, &cfg_dipsw, LoadOnly, "config", "dipsw", 0},
     {0, &cfg_skipmavuko, Stored, "config", "skipmavuko", 0},
+    {0, &scr_stretch, LoadOnly, "screen", "stretch", 0},
 };
 
 const KeyName key_names[key_name_count] = {
@@ -100,8 +103,18 @@ std::string settings_file_path() {
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) return "vorkane.ini";
-        if (static_cast<size_t>(n) < buffer.size())
-            return settings_path_for(std::string(buffer.data(), static_cast<size_t>(n)));
+        if (static_cast<size_t>(n) < buffer.size()) {
+            std::string executable(buffer.data(), static_cast<size_t>(n));
+            // Once the program's file is removed or replaced, the kernel adds this mark to
+            // the path of the file still running.
+            const std::string mark = " (deleted)";
+            struct stat info;
+            if (stat("/proc/self/exe", &info) == 0 && info.st_nlink == 0 &&
+                executable.size() > mark.size() &&
+                executable.compare(executable.size() - mark.size(), mark.size(), mark) == 0)
+                executable.resize(executable.size() - mark.size());
+            return settings_path_for(executable);
+        }
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -382,6 +387,167 @@ TEST_F(SettingsFile, WhatCannotBeReadIsNeitherReadNorReplaced) {
 
 TEST_F(SettingsFile, SaveIntoAMissingFolderFailsQuietly) {
     EXPECT_FALSE(save_settings_to(dir + "/no/such/folder/vorkane.ini"));
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind;
+// the next save of the same settings file takes it away. Another program's save still
+// running keeps its file, and files of other names stay.
+TEST_F(SettingsFile, ASaveClearsWhatKilledSavesLeft) {
+    std::vector<pid_t> dead;
+    for (int i = 0; i < 3; ++i) {
+        pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        dead.push_back(child);
+    }
+    pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string ours = dir + "/vorkane.ini.";
+    std::vector<std::string> kept = {
+        ours + std::to_string(running) + ".tmp",
+        dir + "/other.ini." + std::to_string(dead[0]) + ".tmp",
+        ours + "tmp",
+        ours + ".tmp",
+        ours + "x" + std::to_string(dead[0]) + ".tmp",
+        ours + std::to_string(dead[0]) + ".tmp.keep",
+    };
+    for (pid_t pid : dead)
+        write("partial", ours + std::to_string(pid) + ".tmp");
+    for (const std::string& name : kept)
+        write("other", name);
+
+    ASSERT_TRUE(save_settings_to(path));
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    for (pid_t pid : dead)
+        EXPECT_FALSE(fs::exists(ours + std::to_string(pid) + ".tmp")) << pid;
+    for (const std::string& name : kept)
+        EXPECT_EQ(read(name), "other") << name;
+}
+
+// Saves as a user the permission checks apply to: as root, in a child process that has
+// become nobody; otherwise as this process's own user.
+class SettingsFileOfAUser : public SettingsFile {
+  protected:
+    void SetUp() override {
+        SettingsFile::SetUp();
+        chmod(dir.c_str(), 0755);
+    }
+    // Gives the file or folder to the user who saves.
+    void own(const std::string& where) {
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(where.c_str(), nobody, nogroup), 0);
+        }
+    }
+    bool save_as_user() {
+        if (geteuid() != 0) return save_settings_to(path);
+        pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) _exit(2);
+            _exit(save_settings_to(path) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become nobody";
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // The text a save of the current settings over `old` gives when the folder is writable.
+    std::string expected_save(const std::string& old) {
+        const std::string reference = dir + "/reference.ini";
+        write(old, reference);
+        EXPECT_TRUE(save_settings_to(reference));
+        std::string text = read(reference);
+        fs::remove(reference);
+        return text;
+    }
+    size_t entries() {
+        return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    }
+
+    static constexpr uid_t nobody = 65534;
+    static constexpr gid_t nogroup = 65534;
+};
+
+TEST_F(SettingsFileOfAUser, AFileItsUserMayNotWriteIsLeftAsItIs) {
+    own(dir);
+    write("[screen]\nwidth=1\n");
+    own(path);
+    chmod(path.c_str(), 0444);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    load_settings_from(path);
+    scr_width = 2;
+    EXPECT_FALSE(save_as_user());
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(read(), "[screen]\nwidth=1\n");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// Where no temporary file can be made beside it, the file itself is rewritten, whether its
+// new text is longer or shorter than the old.
+TEST_F(SettingsFileOfAUser, AFileInAFolderItsUserMayNotWriteIsRewrittenInPlace) {
+    const struct {
+        const char* what;
+        std::string old;
+        int width;
+    } cases[] = {
+        {"longer", "; mine\r\n[screen]\r\nwidth=1\r\n", 800},
+        {"shorter", std::string(fresh_file) + "[mine]\nx=" + std::string(100, 'x') + "\n", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chmod(dir.c_str(), 0755);
+        write(c.old);
+        load_settings_from(path);
+        scr_width = c.width;
+        const std::string expected = expected_save(c.old);
+        own(path);
+        chmod(path.c_str(), 0644);
+        chmod(dir.c_str(), 0555);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        EXPECT_TRUE(save_as_user());
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(read(), expected);
+        EXPECT_EQ(entries(), 1u);
+    }
+    chmod(dir.c_str(), 0755);
+}
+
+// A rewrite in place that runs out of room leaves the old text whole.
+TEST_F(SettingsFileOfAUser, AnInPlaceRewriteOnAFullDiskKeepsTheOldText) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
+    } unmount{dir};
+    // An old file of nearly one page, whose new text needs a second page that is not there.
+    const std::string old = "; " + std::string(4000, '#') + "\n[screen]\nwidth=1\n";
+    write(old);
+    own(path);
+    {
+        std::ofstream filler(dir + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler.write(block.data(), block.size());
+    }
+    chmod(dir.c_str(), 0555);
+    load_settings_from(path);
+    scr_width = 800;
+    EXPECT_FALSE(save_as_user());
+    EXPECT_EQ(read(), old);
+    EXPECT_EQ(entries(), 2u);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // vorkane-sim: runs the real title and game logic tick by tick from an input script, with no
 // window and no sound device, and prints what happens.
+#include "bot.h"
 #include "sim.h"
 
 #include "game/game.h"
 #include "shell/shell.h"
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,8 +16,9 @@ namespace {
 
 const char* const usage =
     "usage: vorkane-sim [--seed N] [--start] [--greeting] [--switch LABEL=VALUE]...\n"
-    "                   [--puzzle-dir DIR] [--ticks N] [--fields NAME,NAME,...] [--quiet]\n"
-    "                   [SCRIPT]\n";
+    "                   [--puzzle-dir DIR] [--pick K] [--ticks N] [--fields NAME,NAME,...]\n"
+    "                   [--quiet] [--bot | SCRIPT]\n"
+    "--bot plays in place of a script, until the game is back on the title screen.\n";
 
 struct SimOptions {
     bool seeded = false;
@@ -22,8 +26,10 @@ struct SimOptions {
     bool start = false;
     bool greeting = false;
     bool quiet = false; // run without printing anything (benchmarks)
+    bool bot = false;   // the bot plays; no script
     std::vector<std::string> switches;
     std::string puzzleDirectory = ".";
+    int pick = -1;        // record of every file puzzle; -1: the drawn one
     long long ticks = -1; // -1: as long as the script
     std::vector<std::string> fields;
     std::string script; // empty: standard input
@@ -57,7 +63,7 @@ int parse_options(int argc, char** argv, SimOptions* options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool takesValue = arg == "--seed" || arg == "--switch" || arg == "--puzzle-dir" ||
-                          arg == "--ticks" || arg == "--fields";
+                          arg == "--pick" || arg == "--ticks" || arg == "--fields";
         if (takesValue && i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
         long long number = 0;
@@ -70,6 +76,10 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             if (!parse_number(value, 0, 1LL << 50, &number))
                 return fail("bad value for --ticks: \"" + std::string(value) + "\"");
             options->ticks = number;
+        } else if (arg == "--pick") {
+            if (!parse_number(value, 0, puzzles_per_group - 1, &number))
+                return fail("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
+            options->pick = static_cast<int>(number);
         } else if (arg == "--switch") {
             options->switches.push_back(value);
         } else if (arg == "--puzzle-dir") {
@@ -86,6 +96,8 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             options->greeting = true;
         } else if (arg == "--quiet") {
             options->quiet = true;
+        } else if (arg == "--bot") {
+            options->bot = true;
         } else if (arg == "--help") {
             std::fputs(usage, stdout);
             return 0;
@@ -97,6 +109,8 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             options->script = arg;
         }
     }
+    if (options->bot && !options->script.empty())
+        return fail("--bot plays without a script: \"" + options->script + "\"");
     return -1;
 }
 
@@ -122,6 +136,19 @@ void print_tick() {
     std::fputs(line.c_str(), stdout);
 }
 
+// Plays with the bot and says on standard error how it went.
+void run_and_report_bot(long long total, void (*after_tick)()) {
+    auto start = std::chrono::steady_clock::now();
+    BotReport r = run_bot(total, SolveLimits{}, after_tick);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr,
+                 "bot: %lld ticks in %.2f s (%.0f per second); %d stages cleared; %d puzzles, "
+                 "%d perfect, %d of them under par; %d escapes; %d puzzles without a plan\n",
+                 r.ticks, seconds, r.ticks / (seconds > 0 ? seconds : 1e-9), r.stagesCleared,
+                 r.puzzles, r.perfects, r.geniuses, r.escapes, r.unsolved);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,12 +157,14 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
 
     std::vector<ScriptLine> script;
-    std::FILE* file = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
-    if (!file) return fail("cannot read script \"" + options.script + "\"");
     std::string error;
-    bool parsed = parse_script(file, &script, &error);
-    if (file != stdin) std::fclose(file);
-    if (!parsed) return fail(error);
+    if (!options.bot) {
+        std::FILE* file = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
+        if (!file) return fail("cannot read script \"" + options.script + "\"");
+        bool parsed = parse_script(file, &script, &error);
+        if (file != stdin) std::fclose(file);
+        if (!parsed) return fail(error);
+    }
 
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
@@ -148,15 +177,20 @@ int main(int argc, char** argv) {
         if (!set_switch(assignment, &error)) return fail("bad --switch: " + error);
     game_seed_fixed = options.seeded;
     game_fixed_seed = options.seed;
-    if (options.start) new_game();
+    file_puzzle_pick = options.pick;
+    if (options.start) start_game();
     if (printing) print_events();
 
     long long scriptTicks = 0;
     for (const ScriptLine& line : script)
         scriptTicks += line.count;
     printed_fields = options.fields;
-    run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
-               printing ? print_tick : nullptr);
+    if (options.bot)
+        run_and_report_bot(options.ticks >= 0 ? options.ticks : LLONG_MAX,
+                           printing ? print_tick : nullptr);
+    else
+        run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
+                   printing ? print_tick : nullptr);
     std::fflush(stdout);
     return 0;
 }

@@ -82,6 +82,15 @@ bool parse_inputs(const std::string& text, InputSet* inputs) {
     }
 }
 
+std::string format_inputs(InputSet inputs) {
+    std::string text;
+    for (int b = 0; b < button_count; ++b)
+        if (inputs & button_input(LogicalButton(b))) text += std::string("+") + button_names[b];
+    for (int d = 0; d < direction_count; ++d)
+        if (inputs & direction_input(Direction(d))) text += std::string("+") + direction_names[d];
+    return text.empty() ? "-" : text.substr(1);
+}
+
 bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* error) {
     std::string line;
     int number = 0;
@@ -116,6 +125,12 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
     return true;
 }
 
+void run_tick_holding(InputSet inputs) {
+    scripted_inputs = inputs;
+    ++sim_tick;
+    update_tick();
+}
+
 void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)()) {
     size_t lineIndex = 0;
     long long heldFor = 0;
@@ -124,10 +139,8 @@ void run_script(const std::vector<ScriptLine>& script, long long total, void (*a
             ++lineIndex;
             heldFor = 0;
         }
-        scripted_inputs = lineIndex < script.size() ? script[lineIndex].inputs : no_input;
         ++heldFor;
-        ++sim_tick;
-        update_tick();
+        run_tick_holding(lineIndex < script.size() ? script[lineIndex].inputs : no_input);
         if (after_tick) after_tick();
     }
 }

@@ -28,6 +28,8 @@ void use_scripted_input();
 
 // "-" for nothing, or input names joined by '+' ("Mark+Left").
 bool parse_inputs(const std::string& text, InputSet* inputs);
+// The inverse of parse_inputs.
+std::string format_inputs(InputSet inputs);
 
 struct ScriptLine {
     long long count; // ticks to hold the inputs
@@ -41,6 +43,8 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
 std::vector<ScriptLine> random_script(long long ticks, const std::vector<InputSet>& choices,
                                       int longestRun, unsigned seed);
 
+// One tick, numbered sim_tick + 1, with inputs held.
+void run_tick_holding(InputSet inputs);
 // Runs total ticks, numbered on from sim_tick, holding each line's inputs for its count and
 // nothing after the script's end; calls after_tick, when given, after each tick.
 void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)());

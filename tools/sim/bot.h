@@ -1,0 +1,21 @@
+// The bot: plays whole games through the logical inputs a player has, solving each puzzle as it
+// appears and playing the plan: a perfect at the fewest steps where one exists, otherwise the
+// fewest escapes without a black capture.
+#pragma once
+
+#include "solve.h"
+
+struct BotReport {
+    long long ticks;
+    int stagesCleared;
+    int puzzles; // puzzles that appeared, replays included
+    int perfects;
+    int geniuses; // perfects in fewer steps than the par
+    int escapes;
+    int unsolved; // puzzles the solver found no plan for: the bot stood still
+};
+
+// Plays from the program's state as it is until a game has gone back to the title (on the
+// title the bot first starts one) or total ticks have run; calls after_tick, when given, after
+// each tick.
+BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)());

@@ -1,0 +1,54 @@
+// The puzzle solver: over the real rules, the fewest roll steps (stepsUsed) a puzzle can be
+// cleared perfect with, and a plan of logical inputs that plays it. The search advances copies
+// of the whole program state with the real tick; it keeps no rules of its own.
+#pragma once
+
+#include "game/game.h"
+#include "sim.h"
+
+#include <cstdio>
+#include <vector>
+
+// A puzzle on its own: width x depth cells, row 0 farthest from the player.
+struct SolvePuzzle {
+    int width;
+    int depth;
+    CubeType cells[puzzle_rows][grid_cols];
+};
+
+struct SolveLimits {
+    bool allowAdvantage = true;   // false: solve as if the Advantage button did not exist
+    long long nodeBudget = 20000; // search nodes before the search gives up unproven
+};
+
+enum SolveOutcome : int {
+    SolvedPerfect, // a perfect exists and stepsUsed is the proven fewest
+    NoPerfect,   // proven: no perfect exists; the plan has the fewest escapes and no black capture
+    OutOfBudget, // the budget ran out before a proof; the plan is the best found, if any
+};
+
+struct SolveResult {
+    SolveOutcome outcome;
+    int stepsUsed; // what the plan ends the puzzle with
+    int escapes;   // escapes the plan lets happen; 0 for a perfect
+    bool havePlan; // false only when the budget ran out before any plan was found
+    std::vector<InputSet>
+        plan;        // one entry per tick, from the start until just after the puzzle ends
+    long long nodes; // search nodes used
+};
+
+// Solves the puzzle on the platform, from the whole program state as it is now (game state,
+// sampled input, random generator, rule switches); leaves that state as it found it.
+SolveResult solve_current_puzzle(const SolveLimits& limits);
+
+// The program state solve_puzzle starts from: a game at the first stage and wave that use the
+// puzzle's width and depth, just after this puzzle has appeared as the wave's first, with the
+// rule switches as they are set.
+void start_standard_puzzle(const SolvePuzzle& puzzle);
+// start_standard_puzzle, then solve_current_puzzle.
+SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits);
+
+// The plan as vorkane-sim script lines, equal inputs run together.
+std::vector<ScriptLine> plan_script(const std::vector<InputSet>& plan);
+// Writes script lines in vorkane-sim's format ("COUNT INPUTS").
+void write_script(std::FILE* file, const std::vector<ScriptLine>& script);
