@@ -50,7 +50,6 @@ bool read_file(const std::string& path, signed char* buffer, size_t size) {
     return got == size;
 }
 
-
 // Cell codes of the file: 1 green, 2 black. Any other code reads as an ordinary cube, so
 // every cell is written and none keeps an older puzzle's cube.
 CubeType cube_from_code(signed char code) {

@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* const usage = "usage: vorkane-solve --stage S --pick K [--puzzle-dir DIR] [--budget N]\n";
+const char* const usage =
+    "usage: vorkane-solve --stage S --pick K [--puzzle-dir DIR] [--budget N]\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vorkane-solve: %s\n", message.c_str());
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return 0;
         }
-        bool known = arg == "--stage" || arg == "--pick" || arg == "--puzzle-dir" || arg == "--budget";
+        bool known =
+            arg == "--stage" || arg == "--pick" || arg == "--puzzle-dir" || arg == "--budget";
         if (!known) return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = argv[++i];

@@ -503,8 +503,14 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
             if (play.failed) continue;
             const Node& parent = (*nodes)[index];
             long long elapsed = parent.elapsed + static_cast<long long>(play.ticks.size());
-            Node child{{},          index, std::move(play.ticks), parent.escapes + play.escapes,
-                       game_state.stepsUsed, capturables_left(), elapsed, play.ended};
+            Node child{{},
+                       index,
+                       std::move(play.ticks),
+                       parent.escapes + play.escapes,
+                       game_state.stepsUsed,
+                       capturables_left(),
+                       elapsed,
+                       play.ended};
             if (!child.ended) {
                 std::vector<Met>& seen = met[relative_key()];
                 Met here{game_state.puzzleFront, child.escapes, child.stepsUsed};
@@ -634,6 +640,35 @@ void start_standard_puzzle(const SolvePuzzle& puzzle) {
 SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits) {
     start_standard_puzzle(puzzle);
     return solve_current_puzzle(limits);
+}
+
+namespace {
+std::string first_message;
+void keep_first_message(const char* text) {
+    if (first_message.empty()) first_message = text;
+}
+} // namespace
+
+std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
+                            int* stepsUsed) {
+    start_standard_puzzle(puzzle);
+    game_state.stepsPar = par;
+    SoundsOff quiet;
+    first_message.clear();
+    message_observer = keep_first_message;
+    for (InputSet inputs : plan) {
+        scripted_inputs = inputs;
+        update_tick();
+    }
+    *stepsUsed = game_state.stepsUsed;
+    first_message.clear();
+    // The perfect's lines come 1.2 seconds after the puzzle ends.
+    bool perfect = game_state.perfectTimer > 0;
+    for (int n = 0; n < 90 && perfect && first_message.empty(); ++n) {
+        scripted_inputs = no_input;
+        update_tick();
+    }
+    return perfect ? first_message : std::string();
 }
 
 bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, int* badRow,
