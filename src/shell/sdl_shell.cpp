@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "settings/dialog.h"
 #include "settings/settings.h"
+#include "shell/recording.h"
 
 #include <SDL_mixer.h>
 
@@ -123,7 +124,8 @@ bool add_timers() {
 }
 
 void main_loop() {
-    while (!pump_events()) {
+    // A recording being played back ends the loop at its end.
+    while (!pump_events() && !replay.over) {
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "input/input.h"
+#include "shell/recording.h"
 #include "title/title.h"
 
 int in_game;
@@ -18,8 +19,10 @@ void return_to_title() {
 
 void update_tick() {
     sample_input();
+    if (!replay_input()) return;
     if (in_game)
         update_game();
     else
         update_title();
+    replay_check();
 }
