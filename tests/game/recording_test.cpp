@@ -15,9 +15,9 @@ namespace {
 
 // Held inputs that start a game, walk, mark, arm, pause and resume.
 const std::vector<ScriptLine> game_script = {
-    {60, no_input},  {2, in_mark},   {300, no_input}, {25, in_left}, {2, in_mark},
-    {1, no_input},   {2, in_mark},   {250, in_right}, {2, in_pause}, {40, no_input},
-    {2, in_pause},   {120, in_fast}, {3, in_down},    {100, no_input},
+    {60, no_input}, {2, in_mark},   {300, no_input}, {25, in_left},   {2, in_mark},
+    {1, no_input},  {2, in_mark},   {250, in_right}, {2, in_pause},   {40, no_input},
+    {2, in_pause},  {120, in_fast}, {3, in_down},    {100, no_input},
 };
 constexpr long long game_ticks = 911;
 
@@ -172,7 +172,8 @@ TEST_F(Recording, EveryDamageIsRefusedWithOneLine) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> data = good;
         data[c.at] = c.value;
-        if (std::string(c.name) == "empty run") data[c.at + 1] = data[c.at + 2] = data[c.at + 3] = 0;
+        if (std::string(c.name) == "empty run")
+            data[c.at + 1] = data[c.at + 2] = data[c.at + 3] = 0;
         if (std::string(c.name) == "axis not a number") data[c.at + 1] = 0xff;
         EXPECT_FALSE(parse_recording(data.data(), data.size(), &start, &ticks, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
