@@ -1,8 +1,7 @@
 #include "render/render.h"
 
 #include "game/game.h"
-#include "title/text_gl.h"
-#include "title/title.h"
+#include "render/text_gl.h"
 
 #include <GL/gl.h>
 

@@ -1,5 +1,5 @@
 // Settings: the 36 persistent integers, their table, and the INI file beside the executable
-// that keeps them. The configuration dialog that edits them lives in settings/dialog.h.
+// that keeps them. The configuration dialog that edits them lives in dialog/dialog.h.
 #pragma once
 
 #include <string>

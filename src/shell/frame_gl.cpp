@@ -1,9 +1,9 @@
-#include "shell/shell.h"
+#include "shell/frame_gl.h"
 
 #include "render/render.h"
+#include "render/text_gl.h"
 #include "settings/settings.h"
-#include "title/text_gl.h"
-#include "title/title.h"
+#include "shell/shell.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -37,5 +37,5 @@ void compose_frame() {
         draw_game_scene();
     else
         draw_title();
-    draw_fps_overlay();
+    draw_fps_overlay(shown_fps.load());
 }

@@ -1,5 +1,6 @@
 #include "shell/options.h"
 #include "shell/recording.h"
+#include "desktop/desktop.h"
 #include "shell/shell_platform.h"
 
 int main(int argc, char** argv) {

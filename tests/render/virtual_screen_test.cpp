@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "render/render.h"
 #include "settings/settings.h"
-#include "title/text_gl.h"
+#include "render/text_gl.h"
 #include "title/title.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 # The real program under Xvfb: its window and every way out. The escape and no-gl runs keep
 # screenshots beside the test program for a look.
-foreach(scenario escape close no-gl no-display)
+foreach(scenario escape close no-gl no-display lost-x)
   add_test(NAME shell_e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/shell_e2e.sh ${scenario}
                    $<TARGET_FILE:vorkane> $<TARGET_FILE:xclose>

@@ -1,10 +1,8 @@
-#include "title/text_gl.h"
+#include "render/text_gl.h"
 
 #include "assets/assets.h"
 #include "game/game.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
-#include "title/title.h"
 
 #include <GL/gl.h>
 
@@ -116,13 +114,13 @@ float centred_run_x(int length, float advance) {
     return (640.0f - static_cast<float>(length - 1) * advance) * 0.5f;
 }
 
-void draw_fps_overlay() {
+void draw_fps_overlay(int fps) {
     if (!sw_show_fps) return;
     begin_screen_drawing();
     scale_to_virtual_screen();
     begin_text();
     glColor4f(1, 1, 1, 1);
     char text[16];
-    int length = std::snprintf(text, sizeof text, "%2d", shown_fps.load());
+    int length = std::snprintf(text, sizeof text, "%2d", fps);
     draw_text_run(text, length, 20, 450, centred_run(20, 15));
 }

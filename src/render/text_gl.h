@@ -19,6 +19,11 @@ constexpr RunStyle left_run(float size, float advance) {
     return {size, size, advance, advance, false};
 }
 
+// The unit square, texture coordinates matching positions.
+void draw_unit_quad();
+// The unit square showing character c's cell of the 16x16 font atlas.
+void draw_glyph(char c);
+
 // A GL viewport: x and y of its bottom-left corner, in window pixels.
 struct ScreenRect {
     int x, y, width, height;
