@@ -186,9 +186,16 @@ extern signed char stepsData[steps_file_size];
 void load_puzzle_files();
 // As load_puzzle_files, from another directory (tools and tests).
 void load_puzzle_files_from(const char* directory);
+// As when no files were found: puzzles are generated and "USE ENEMY" stays off.
+void forget_puzzle_files();
 // Record every file puzzle takes in place of the drawn index, or -1 for the drawn one; the
 // draw happens either way, so later draws do not move. Tools set it.
 extern int file_puzzle_pick;
+
+// How the steps of the puzzle compare with its par; a generated puzzle has none. Picks the
+// perfect's points, sound, messages and big word, and the colour of the steps shown.
+enum ParGrade : int { NoPar, UnderPar, AtPar, OverPar };
+ParGrade par_grade();
 
 void start_puzzle(int depth);
 void update_target_flags();

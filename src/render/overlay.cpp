@@ -139,11 +139,15 @@ static void draw_again() {
 }
 
 static const char* perfect_text() {
-    const GameState& g = game_state;
     if (sw_perfect_mode != 1 || !sw_use_enemy) return "Perfect!";
-    if (g.stepsUsed < g.stepsPar) return "Excellent!";
-    if (g.stepsUsed > g.stepsPar) return "Great!";
-    return "Perfect!";
+    switch (par_grade()) {
+    case UnderPar:
+        return "Excellent!";
+    case OverPar:
+        return "Great!";
+    default:
+        return "Perfect!";
+    }
 }
 
 // Scales what follows by z about the centre of the screen.
@@ -232,9 +236,10 @@ static void draw_stage_clear() {
 // The steps taken over the par of a puzzle from the puzzle file, as a fraction at the top right.
 static void draw_steps_against_par() {
     const GameState& g = game_state;
-    if (g.stepsUsed < g.stepsPar)
+    const ParGrade grade = par_grade();
+    if (grade == UnderPar)
         glColor4f(0.5f, 0.5f, 1, 1);
-    else if (g.stepsUsed > g.stepsPar)
+    else if (grade == OverPar)
         glColor4f(1, 0.5f, 0.5f, 1);
     else
         glColor4f(1, 1, 1, 1);

@@ -88,11 +88,6 @@ void open_audio() {
     Mix_AllocateChannels(64);
 }
 
-void load_samples() {
-    use_mixer_sound_sink();
-    load_all_samples();
-}
-
 void set_gl_attributes() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
@@ -139,7 +134,7 @@ void show_error(const char* text, const char* title) {
 
 const StartupPlatform sdl_startup_platform = {
     init_sdl,         desktop_bpp, load_settings,  shift_key_held,    run_config_dialog,
-    SDL_NumJoysticks, open_pad,    open_audio,     load_samples,      set_gl_attributes,
+    SDL_NumJoysticks, open_pad,    open_audio,     load_all_samples,  set_gl_attributes,
     set_caption,      hide_cursor, set_video_mode, load_all_textures, load_puzzle_files,
     init_gl_state,    add_timers,  main_loop,      shutdown,          show_error,
     fatal_exit,

@@ -17,6 +17,22 @@ void return_to_title() {
     code_step = 0;
 }
 
+void reset_program_state() {
+    game_state = GameState{};
+    input_state = InputState{};
+    game_srand(1);
+    game_seed_fixed = false;
+    game_fixed_seed = 0;
+    file_puzzle_pick = -1;
+    forget_puzzle_files();
+    apply_switch_defaults();
+    return_to_title();
+    switch_menu_open = 0;
+    switch_cursor = 0;
+    frame_count = 0;
+    shown_fps = 0;
+}
+
 void start_game() {
     in_game = 1;
     new_game();

@@ -3,6 +3,7 @@
 
 #include "input/input.h"
 #include "render/render_local.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ const Vec3f old_target = {11, -2, 60};
 class CameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game_state = GameState{};
-        input_state = InputState{};
-        apply_switch_defaults();
+        reset_program_state();
         GameState& g = game_state;
         g.platformWidth = 4;
         g.platformLength = 15;

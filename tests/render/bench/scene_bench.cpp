@@ -19,7 +19,6 @@ void prepare(benchmark::State& state, Offscreen& screen) {
     if (!screen.ok() || !load_test_textures()) state.SkipWithError("no offscreen context");
     scr_width = screen.width();
     scr_height = screen.height();
-    in_game = 1;
     init_gl_state();
     make_busy_game();
     // Settle the camera where play leaves it, so the paused frame holds a real view.
