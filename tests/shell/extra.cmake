@@ -8,3 +8,11 @@ foreach(scenario escape close no-gl no-display lost-x)
   set_tests_properties(shell_e2e_${scenario} PROPERTIES TIMEOUT 120)
 endforeach()
 target_compile_definitions(shell_tests PRIVATE VORKANE_VERSION="${PROJECT_VERSION}")
+
+# Frames far slower than the tick: Escape, a close request and SIGTERM still end it at once.
+foreach(way escape close term)
+  add_test(NAME shell_slow_frames_${way}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/slow_frames_e2e.sh ${way}
+                   $<TARGET_FILE:vorkane> $<TARGET_FILE:xclose> $<TARGET_FILE:swaplog>)
+  set_tests_properties(shell_slow_frames_${way} PROPERTIES TIMEOUT 120)
+endforeach()
