@@ -173,6 +173,8 @@ void set_game_rand_state(unsigned long state);
 // Seed taken by new_game; the clock unless a tool fixes it.
 extern bool game_seed_fixed;
 extern unsigned game_fixed_seed;
+// Sees the seed of every new game when set: recordings keep it.
+extern void (*seed_observer)(unsigned seed);
 
 // Optional puzzle files, read once at start-up from the working directory.
 constexpr int group_file_size = 238000;

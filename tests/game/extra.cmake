@@ -57,3 +57,17 @@ foreach(case "unknown_option|--bogus|--bogus"
   add_test(NAME sim_rejects_${name}
            COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
 endforeach()
+
+# A recording written by the tool replays to the same trace; damage and disagreement are caught.
+add_test(NAME sim_record_and_replay
+         COMMAND ${sim_dir}/replay_tool.sh ${sim} ${sim_dir}/whole_game.script)
+foreach(case "replay_with_script|--replay takes the input|--replay;x.vkr;${sim_dir}/empty.script"
+        "replay_with_seed|--replay takes the input|--replay;x.vkr;--seed;3"
+        "record_with_start|--start cannot be recorded|--record;x.vkr;--start")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  list(SUBLIST parts 2 -1 arguments)
+  add_test(NAME sim_rejects_${name}
+           COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
+endforeach()
