@@ -224,5 +224,22 @@ int cell_row(float y);
 // A puzzle cube stands on platform cell (row, col).
 bool cube_on_cell(int row, int col);
 
+// What the window advances once per frame, after the tick; the renderer runs it as it draws and
+// headless runs once per tick.
+struct CameraView {
+    Vec3f eye;
+    Vec3f target;
+    bool remembered; // the camera memory (cameraEye, cameraTarget) takes this view
+};
+// This frame's view from the game state and the camera memory. Skipping: FastForward is held
+// with nothing to catch.
+CameraView scene_camera(const GameState& g, bool skipping);
+// One frame of the camera: scene_camera, remembered where it says so. Returns the view.
+CameraView advance_camera();
+// One frame of the message lines: each active one moves up a step and leaves at the top.
+void advance_message_scroll();
+// The stage bonus is counting the platform's rows, which splits the platform.
+bool bonus_count_running(const GameState& g);
+
 // Checks the invariants the rules keep; returns null or a description of the first broken one.
 const char* check_game_invariants();
