@@ -3,6 +3,7 @@
 // Prints one line per timed step:
 //   STEP MILLISECONDS
 // so start-up's time can be split, asset loading included, in the same cold process.
+#include "shell/frame_gl.h"
 #include "shell/shell_platform.h"
 
 #include <GL/gl.h>

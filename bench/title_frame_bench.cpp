@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "settings/settings.h"
+#include "shell/frame_gl.h"
 #include "shell/shell.h"
 #include "title/title.h"
 

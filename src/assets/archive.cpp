@@ -2,7 +2,7 @@
 // never copied or written.
 #include "assets/assets_platform.h"
 
-#include "shell/shell_platform.h"
+#include "desktop/desktop.h"
 
 #include <unzip.h>
 

@@ -2,7 +2,7 @@
 #include "assets/assets_platform.h"
 
 #include "assets/png_texture.h"
-#include "shell/shell_platform.h"
+#include "desktop/desktop.h"
 
 #include <SDL_mixer.h>
 #include <unzip.h>

@@ -4,9 +4,7 @@
 #pragma once
 
 #include "assets/assets.h"
-
-// One game or title tick of game time: 1/60 s as a single-precision constant.
-constexpr float tick_step = 0.016666668f;
+#include "tick.h"
 
 enum CellState : int { Empty = 0, GreenMark = 1, Marked = 2, Armed = 3 };
 
@@ -196,7 +194,8 @@ void update_target_flags();
 void new_game();
 void begin_stage();
 void next_stage();
-void update_game();
+// One tick of the game; true when the game is over and the title is to come back.
+bool update_game();
 
 // The player's cell from a position, limited to the platform.
 int cell_col(float x);

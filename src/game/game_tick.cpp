@@ -2,7 +2,6 @@
 // footsteps, limits and collision, the pause menu and the fall of a lost game.
 #include "game/game_local.h"
 #include "input/input.h"
-#include "shell/shell.h"
 
 #include <cmath>
 
@@ -57,47 +56,48 @@ int wrap(int value, int count) {
     return (value % count + count) % count;
 }
 
-// Returns true when the tick ends here.
-bool run_pause_menu() {
+// How a phase that can end the tick left it.
+enum PhaseEnd : int { TickGoesOn, TickEnds, GameLeft };
+
+PhaseEnd run_pause_menu() {
     GameState& g = game_state;
     if (input_state.pressed[Pause]) {
         if (g.paused) {
             g.paused = 0;
-            return false;
+            return TickGoesOn;
         }
         bool allowed = g.introTimer == 0 && g.riseTimer == 0 && g.perfectTimer < 0.5f &&
                        g.stageClearTime == 0 && (g.gameOverTime == 0 || g.playerDropZ > -12);
-        if (!allowed) return false;
+        if (!allowed) return TickGoesOn;
         g.paused = 1;
         g.pauseSelection = 1;
     }
-    if (!g.paused) return false;
+    if (!g.paused) return TickGoesOn;
     if (input_state.dirPressed[Up]) g.pauseSelection = wrap(g.pauseSelection - 1, 4);
     if (input_state.dirPressed[Down]) g.pauseSelection = wrap(g.pauseSelection + 1, 4);
     if (g.pauseSelection == 0) {
         if (input_state.dirPressed[Left]) g.cameraIndex = wrap(g.cameraIndex - 1, 2);
         if (input_state.dirPressed[Right]) g.cameraIndex = wrap(g.cameraIndex + 1, 2);
     }
-    if (!input_state.pressed[Mark]) return false;
+    if (!input_state.pressed[Mark]) return TickGoesOn;
     play_sample(SampleSynthSweep2);
     switch (g.pauseSelection) {
     case 0:
         g.cameraIndex = wrap(g.cameraIndex + 1, 2);
-        return false;
+        return TickGoesOn;
     case 1:
         g.paused = 0;
-        return false;
+        return TickGoesOn;
     case 2:
         g.score = 0;
         begin_stage();
-        return true;
+        return TickEnds;
     default:
-        return_to_title();
-        return true;
+        return GameLeft;
     }
 }
 
-// Returns true when the game has gone back to the title.
+// Returns true when the fall is over and the game is left.
 bool run_lost_game_fall() {
     GameState& g = game_state;
     float before = g.gameOverTime;
@@ -106,11 +106,7 @@ bool run_lost_game_fall() {
     g.playerDropSpeed -= 0.0016666667f;
     if (g.playerDropZ < -30) g.playerDropSpeed = 0;
     if (before < 3.0f && 3.0f <= g.gameOverTime) play_sample(SampleTm2Mind001);
-    if (g.gameOverTime > 11.5f) {
-        return_to_title();
-        return true;
-    }
-    return false;
+    return g.gameOverTime > 11.5f;
 }
 
 void count_down(float* timer) {
@@ -121,7 +117,7 @@ void count_down(float* timer) {
 
 } // namespace
 
-void update_game() {
+bool update_game() {
     GameState& g = game_state;
     const bool markPressed = input_state.pressed[Mark];
 
@@ -139,17 +135,16 @@ void update_game() {
     if (markPressed) {
         if (g.stageClearTime > 0 && !g.allStagesCleared) {
             next_stage();
-            return;
+            return false;
         }
-        if (g.gameOverTime > 0 && g.gameOverTime < 6.5f) {
+        if (g.gameOverTime > 0 && g.gameOverTime < 6.5f)
             g.gameOverTime = 6.5f;
-        } else if (g.gameOverTime > 6.5f) {
-            return_to_title();
-            return;
-        }
+        else if (g.gameOverTime > 6.5f)
+            return true;
     }
 
-    if (run_pause_menu()) return;
+    const PhaseEnd pauseEnd = run_pause_menu();
+    if (pauseEnd != TickGoesOn) return pauseEnd == GameLeft;
 
     if (!g.paused)
         for (auto& cells : g.cellFlash)
@@ -161,9 +156,9 @@ void update_game() {
 
     run_stage_intro();
 
-    if (!g.paused && g.gameOverTime > 0 && run_lost_game_fall()) return;
+    if (!g.paused && g.gameOverTime > 0 && run_lost_game_fall()) return true;
 
-    if (run_stage_clear()) return;
+    if (run_stage_clear()) return false;
 
     if (!g.paused) count_down(&g.stunTimer);
     count_down(&g.againTimer);
@@ -180,4 +175,5 @@ void update_game() {
     }
 
     g.animClock += tick_step;
+    return false;
 }

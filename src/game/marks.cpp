@@ -171,7 +171,8 @@ void resolve_step() {
     if (tally.hits > 0) return;
     if (sw_erase_mode == 1) disarm_platform();
     if (g.gameOverTime != 0) {
-        // A lost game starts no further puzzle; the cubes on the platform roll on.
+        // A lost game starts no further puzzle. The step timer starts again, and with it the
+        // next resolution, so no roll comes: the cubes on the platform stay where they are.
         g.stepTimer = 1.0f;
         return;
     }

@@ -1,7 +1,6 @@
 // Game, stage and wave progression: new games, stage set-up, the intro, the rise of the
 // block, the change of wave and the stage-clear sequence with its bonus.
 #include "game/game_local.h"
-#include "shell/shell.h"
 
 #include <ctime>
 
@@ -26,7 +25,6 @@ void clear_rows(int rows) {
 
 void new_game() {
     GameState& g = game_state;
-    in_game = 1;
     game_srand(game_seed_fixed ? game_fixed_seed : static_cast<unsigned>(std::time(nullptr)));
     g.stageIndex = sw_stage_select;
     g.score = 0;

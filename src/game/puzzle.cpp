@@ -1,9 +1,11 @@
 // Puzzle making: slabs cut from the raised block, replayed, read from the optional puzzle
 // files or generated from the green and black ratios.
 #include "game/game.h"
+#include "settings/ini.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 
 int puzzleFilesLoaded;
 signed char groupData[group_file_size];
@@ -38,12 +40,18 @@ double draw_fraction() {
     return game_rand() * inverse_rand_max;
 }
 
-// Reads the whole file or reports failure.
+// Reads the file's first size bytes or reports failure. Only a regular file is read.
 bool read_file(const std::string& path, signed char* buffer, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    size_t got = std::fread(buffer, 1, size, file);
-    std::fclose(file);
+    int fd = open_regular_file(path);
+    if (fd < 0) return false;
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return got == size;
 }
 

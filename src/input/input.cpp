@@ -1,7 +1,7 @@
 #include "input/input.h"
 
-#include "game/game.h"
 #include "settings/settings.h"
+#include "tick.h"
 
 InputState input_state;
 

@@ -1,8 +1,7 @@
 #include "render/render.h"
 
 #include "game/game.h"
-#include "title/text_gl.h"
-#include "title/title.h"
+#include "render/text_gl.h"
 
 #include <GL/gl.h>
 
@@ -41,12 +40,15 @@ static void draw_centred_announcement(const char* text, float q) {
     draw_announcement(text, centred_run_x(text_length(text), 60), q, 60);
 }
 
+// Darkens the whole window, the 3D scene beside the virtual screen included.
 static void fade_to_black(float alpha) {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, alpha);
+    use_whole_window();
     draw_rectangle(0, 0, 640, 480);
+    use_virtual_screen();
     glDisable(GL_BLEND);
 }
 

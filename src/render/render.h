@@ -4,6 +4,10 @@
 #pragma once
 
 void draw_game_scene();
+// The title screen: the greeting, or the picture with its blinking prompt and switch menu.
+void draw_title();
+// The frames counted in the last second, at the bottom left, while the switch asks for it.
+void draw_fps_overlay(int fps);
 
 // Primitives, drawn at the current model-view matrix.
 void draw_face_quad();

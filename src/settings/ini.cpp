@@ -163,16 +163,20 @@ bool ini_same_name(const std::string& a, const char* b) {
     return b[i] == '\0';
 }
 
+int open_regular_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
 IniRead ini_read(const std::string& path, IniText* text) {
     *text = IniText();
-    // Non-blocking, so that a pipe in the file's place cannot hang start-up.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_regular_file(path);
     if (fd < 0) return errno == ENOENT ? IniRead::Missing : IniRead::Unusable;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > ini_max_bytes) {
-        ::close(fd);
-        return IniRead::Unusable;
-    }
     std::string data;
     const bool read = read_all(fd, ini_max_bytes, &data);
     ::close(fd);

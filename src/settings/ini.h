@@ -1,5 +1,6 @@
 // A small INI file layer for the settings: read a file into lines, look up and replace one
-// key's value, write the lines back through a temporary file and a rename.
+// key's value, write the lines back through a temporary file and a rename. Its careful open of
+// a regular file serves the puzzle files too.
 #pragma once
 
 #include <string>
@@ -14,6 +15,10 @@ struct IniText {
 };
 
 enum class IniRead { Ok, Missing, Unusable };
+
+// Opens a regular file for reading without waiting on it, so that a pipe in its place cannot
+// hang the program. -1 for anything else, with errno ENOENT when there is nothing at the path.
+int open_regular_file(const std::string& path);
 
 // Missing: no such file. Unusable: there is something at the path that cannot be read as a
 // regular file of at most ini_max_bytes (a directory, a pipe, a device, no permission).

@@ -10,6 +10,7 @@
 
 int cfg_skip, cfg_dipsw, cfg_skipmavuko;
 int scr_width, scr_height, scr_bpp, scr_fullscr;
+int scr_stretch;
 int key_button[6];
 int key_dir[4];
 int pad_id;
@@ -53,6 +54,7 @@ SettingDef setting_defs[setting_count] = {
     {1030, &pad_maxy, PadNumber, "pad", "maxy", 32767},
     {0, &cfg_dipsw, LoadOnly, "config", "dipsw", 0},
     {0, &cfg_skipmavuko, Stored, "config", "skipmavuko", 0},
+    {0, &scr_stretch, LoadOnly, "screen", "stretch", 0},
 };
 
 const KeyName key_names[key_name_count] = {

@@ -1,5 +1,5 @@
-// Settings: the 35 persistent integers, their table, and the INI file beside the executable
-// that keeps them. The configuration dialog that edits them lives in settings/dialog.h.
+// Settings: the 36 persistent integers, their table, and the INI file beside the executable
+// that keeps them. The configuration dialog that edits them lives in dialog/dialog.h.
 #pragma once
 
 #include <string>
@@ -26,7 +26,7 @@ struct SettingDef {
     int defaultValue; // mutable: start-up puts the desktop depth into screen/bpp
 };
 
-constexpr int setting_count = 35;
+constexpr int setting_count = 36;
 extern SettingDef setting_defs[setting_count];
 
 struct KeyName {
@@ -39,6 +39,8 @@ extern const KeyName key_names[key_name_count];
 // The settings themselves, by section.
 extern int cfg_skip, cfg_dipsw, cfg_skipmavuko;
 extern int scr_width, scr_height, scr_bpp, scr_fullscr;
+// Non-zero: the 640x480 virtual screen fills the whole window instead of keeping its 4:3 shape.
+extern int scr_stretch;
 // Keyboard bindings by logical button (Mark .. Interrupt) and direction (Up .. Right).
 extern int key_button[6];
 extern int key_dir[4];

@@ -1,8 +1,9 @@
-#include "shell/shell.h"
+#include "shell/frame_gl.h"
 
 #include "render/render.h"
+#include "render/text_gl.h"
 #include "settings/settings.h"
-#include "title/title.h"
+#include "shell/shell.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -17,6 +18,7 @@ void init_gl_state() {
 }
 
 void load_frame_projection() {
+    use_whole_window();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(30.0, static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0,
@@ -35,5 +37,5 @@ void compose_frame() {
         draw_game_scene();
     else
         draw_title();
-    draw_fps_overlay();
+    draw_fps_overlay(shown_fps.load());
 }

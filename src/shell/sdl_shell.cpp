@@ -3,9 +3,12 @@
 #include "shell/shell_platform.h"
 
 #include "assets/assets_platform.h"
+#include "desktop/desktop.h"
 #include "game/game.h"
-#include "settings/dialog.h"
+#include "dialog/dialog.h"
+#include "input/input_platform.h"
 #include "settings/settings.h"
+#include "shell/frame_gl.h"
 
 #include <SDL_mixer.h>
 
@@ -13,8 +16,6 @@
 #ifdef VORKANE_EXIT_AT_FIRST_FRAME
 #include <unistd.h>
 #endif
-
-SDL_Joystick* joystick;
 
 Uint32 tick_timer_callback(Uint32 interval, void*) {
     SDL_Event tick{};
@@ -69,6 +70,7 @@ namespace {
 bool init_sdl() {
     // Without a display SDL 1.2 would fall back to drawing text on the terminal.
     setenv("SDL_VIDEODRIVER", "x11", 0);
+    exit_quietly_on_lost_display();
     use_sdl_input_devices();
     return SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
 }
@@ -78,11 +80,6 @@ bool desktop_bpp(int* bpp) {
     if (!info) return false;
     *bpp = info->vfmt->BitsPerPixel;
     return true;
-}
-
-bool open_pad(int index) {
-    joystick = SDL_JoystickOpen(index);
-    return joystick != nullptr;
 }
 
 void open_audio() {
@@ -117,7 +114,7 @@ bool set_video_mode(int width, int height, int bpp, bool fullscreen) {
 }
 
 bool add_timers() {
-    bool tick = SDL_AddTimer(16, tick_timer_callback, nullptr) != nullptr;
+    bool tick = SDL_AddTimer(tick_period_ms, tick_timer_callback, nullptr) != nullptr;
     bool fps = SDL_AddTimer(1000, fps_timer_callback, nullptr) != nullptr;
     return tick && fps;
 }
@@ -128,8 +125,7 @@ void main_loop() {
 }
 
 void shutdown() {
-    if (joystick) SDL_JoystickClose(joystick);
-    joystick = nullptr;
+    close_pad();
     SDL_Quit();
 }
 

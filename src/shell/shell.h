@@ -15,20 +15,12 @@ extern std::atomic<int> shown_fps;
 
 // Puts the program back on the title screen.
 void return_to_title();
+// Leaves the title for a new game.
+void start_game();
 
-// The logic of one tick: sample the input, then advance the game or the title.
+// The logic of one tick: sample the input, then advance the game or the title, and change
+// between them where the game or the title asks for it.
 void update_tick();
-
-// One whole tick: update_tick, then draw_frame.
-void run_tick();
-// One frame, including the swap.
-void draw_frame();
-void init_gl_state();
-
-// draw_frame without the swap and the count: what the frame shows. Offscreen tests call it.
-void compose_frame();
-// The frame's 30-degree perspective and an identity model-view, selected.
-void load_frame_projection();
 
 // The platform side of start-up, one operation per step, so the order of the steps and their
 // early returns can be followed without SDL.

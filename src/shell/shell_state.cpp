@@ -16,10 +16,16 @@ void return_to_title() {
     code_step = 0;
 }
 
+void start_game() {
+    in_game = 1;
+    new_game();
+}
+
 void update_tick() {
     sample_input();
-    if (in_game)
-        update_game();
-    else
-        update_title();
+    if (in_game) {
+        if (update_game()) return_to_title();
+    } else if (update_title()) {
+        start_game();
+    }
 }

@@ -1,6 +1,5 @@
-// Title screen and text: the title state and its per-tick logic with the greeting, the start
-// of a game and the hidden switch menu; the bitmap-font primitives, the frame-rate counter and
-// the title drawing.
+// Title screen: the title state and its per-tick logic with the greeting, the start of a game
+// and the hidden switch menu.
 #pragma once
 
 #include "input/input.h"
@@ -10,7 +9,7 @@ extern float start_delay;    // seconds until the game starts, 0 = not starting
 extern float title_clock;    // seconds the title has been shown; drives the blinking
 extern int code_step;        // access-code entries matched so far
 extern int switch_menu_open;
-extern int switch_cursor;    // switch row shown by the menu
+extern int switch_cursor; // switch row shown by the menu
 
 // One entry of the access code: a button (Mark, Advantage, FastForward) or a direction.
 struct CodeEntry {
@@ -20,10 +19,5 @@ struct CodeEntry {
 constexpr int switch_menu_code_length = 11;
 extern const CodeEntry switch_menu_code[switch_menu_code_length];
 
-void update_title();
-
-// Drawing (OpenGL).
-void draw_title();
-void draw_unit_quad();
-void draw_glyph(char c);
-void draw_fps_overlay();
+// One tick of the title; true when the start delay has run out and a game is to begin.
+bool update_title();

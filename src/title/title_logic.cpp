@@ -54,7 +54,7 @@ void run_switch_menu() {
 
 } // namespace
 
-void update_title() {
+bool update_title() {
     if (greeting_timer > 0) {
         greeting_timer -= tick_step;
         if (greeting_timer <= 0) greeting_timer = 0;
@@ -62,15 +62,13 @@ void update_title() {
             halt_all_samples();
             greeting_timer = 0;
         }
-        return;
+        return false;
     }
     if (start_delay > 0) {
         start_delay -= tick_step;
-        if (start_delay <= 0) {
-            start_delay = 0;
-            new_game();
-        }
-        return;
+        if (start_delay > 0) return false;
+        start_delay = 0;
+        return true;
     }
     title_clock += tick_step;
     if (input_state.pressed[Mark] && !input_state.held[Interrupt]) {
@@ -79,4 +77,5 @@ void update_title() {
     }
     if (!switch_menu_open) enter_code();
     if (switch_menu_open) run_switch_menu();
+    return false;
 }

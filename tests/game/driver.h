@@ -45,7 +45,7 @@ struct Driver {
     Driver& operator=(const Driver&) = delete;
 
     // new_game from the title, as tick 0; the stage set-up's sounds are recorded at tick 0.
-    void start_game() { new_game(); }
+    void start_game() { ::start_game(); }
 
     // Runs ticks holding inputs; returns the number of the last tick run.
     long long run(long long ticks, InputSet held = no_input) {

@@ -300,3 +300,18 @@ TEST_F(MarksTest, ALostGameRetriesTheResolutionInsteadOfStartingAPuzzle) {
     EXPECT_EQ(g.raisedRows, 4);
     EXPECT_TRUE(recorded_sounds.empty());
 }
+
+// Each of a lost game's resolutions sets the step timer going again, so no roll comes: the
+// cubes on the platform stay where they are until the game returns to the title.
+TEST_F(MarksTest, AfterALostGameTheCubesOnThePlatformStayWhereTheyAre) {
+    GameState& g = game_state;
+    const std::vector<std::string> rows = {"nnnn", "nbgn"};
+    lay_puzzle(5, rows);
+    g.gameOverTime = 2.0f;
+    g.stepTimer = 0.01f;
+    for (int tick = 0; tick < 600; ++tick)
+        run_phase_15();
+    EXPECT_EQ(g.puzzleFront, 5);
+    EXPECT_EQ(puzzle_rows(), rows);
+    EXPECT_GT(g.stepTimer, 0.0f);
+}

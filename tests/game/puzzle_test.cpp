@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -265,20 +266,35 @@ class PuzzleFiles : public PuzzleMaking {
     std::string steps;
 };
 
+// Anything but a regular file counts as no file: a pipe with no writer would hang start-up,
+// and a device would read as a file of zero bytes.
 TEST_F(PuzzleFiles, MissingShortOrUnreadableFilesLeaveGeneratedPuzzles) {
+    enum Other { None, Directory, Pipe, Device };
     const struct {
         const char* what;
         int groupSize, stepsSize; // -1: no file
-        bool groupIsDirectory;
+        Other group, steps;       // what stands in place of a missing file
         int loaded;
     } cases[] = {
-        {"no files", -1, -1, false, 0},
-        {"short GROUP.NEW", group_file_size - 1, steps_file_size, false, 0},
-        {"no STEPS.BIN", group_file_size, -1, false, 0},
-        {"short STEPS.BIN", group_file_size, steps_file_size - 1, false, 0},
-        {"GROUP.NEW is a directory", -1, steps_file_size, true, 0},
-        {"both whole", group_file_size, steps_file_size, false, 1},
-        {"longer files read their first bytes", group_file_size + 5, steps_file_size + 5, false, 1},
+        {"no files", -1, -1, None, None, 0},
+        {"short GROUP.NEW", group_file_size - 1, steps_file_size, None, None, 0},
+        {"no STEPS.BIN", group_file_size, -1, None, None, 0},
+        {"short STEPS.BIN", group_file_size, steps_file_size - 1, None, None, 0},
+        {"GROUP.NEW is a directory", -1, steps_file_size, Directory, None, 0},
+        {"GROUP.NEW is a pipe", -1, steps_file_size, Pipe, None, 0},
+        {"STEPS.BIN is a pipe", group_file_size, -1, None, Pipe, 0},
+        {"both are devices", -1, -1, Device, Device, 0},
+        {"both whole", group_file_size, steps_file_size, None, None, 1},
+        {"longer files read their first bytes", group_file_size + 5, steps_file_size + 5, None,
+         None, 1},
+    };
+    const auto make = [this](const char* name, Other other) {
+        const std::string path = (directory / name).string();
+        if (other == Directory) fs::create_directories(path);
+        if (other == Pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        }
+        if (other == Device) fs::create_symlink("/dev/zero", path);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,9 +302,10 @@ TEST_F(PuzzleFiles, MissingShortOrUnreadableFilesLeaveGeneratedPuzzles) {
         fs::create_directories(directory);
         if (c.groupSize >= 0)
             write("GROUP.NEW", (group + std::string(5, '\1')).substr(0, c.groupSize));
-        if (c.groupIsDirectory) fs::create_directories(directory / "GROUP.NEW");
+        make("GROUP.NEW", c.group);
         if (c.stepsSize >= 0)
             write("STEPS.BIN", (steps + std::string(5, '\1')).substr(0, c.stepsSize));
+        make("STEPS.BIN", c.steps);
         load();
         EXPECT_EQ(puzzleFilesLoaded, c.loaded);
         const DipSwitchDef* useEnemy = find_switch("USE ENEMY");

@@ -7,8 +7,9 @@
 #include "game/game.h"
 #include "input/input.h"
 #include "settings/settings.h"
+#include "shell/frame_gl.h"
 #include "shell/shell.h"
-#include "title/text_gl.h"
+#include "render/text_gl.h"
 #include "title/title.h"
 
 #include <GL/gl.h>
@@ -134,7 +135,7 @@ TEST_F(Frames, TitleScreenWithItsPictures) {
 void play_idle(int ticks) {
     game_seed_fixed = true;
     game_fixed_seed = 5;
-    new_game();
+    start_game();
     for (int i = 0; i < ticks; ++i)
         update_game();
     game_seed_fixed = false;

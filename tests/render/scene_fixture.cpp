@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "render/render_local.h"
 #include "settings/settings.h"
+#include "shell/frame_gl.h"
 #include "shell/shell.h"
 
 #include <GL/gl.h>

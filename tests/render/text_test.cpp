@@ -2,8 +2,8 @@
 #include "text_probe.h"
 
 #include "game/game.h"
-#include "shell/shell.h"
-#include "title/text_gl.h"
+#include "render/render.h"
+#include "render/text_gl.h"
 #include "title/title.h"
 
 #include <GL/gl.h>
@@ -135,8 +135,7 @@ TEST_F(TextDrawing, FpsCounterIsRightAlignedInTwoCharacters) {
         SCOPED_TRACE(c.fps);
         glClear(GL_COLOR_BUFFER_BIT);
         leave_3d_state();
-        shown_fps = c.fps;
-        draw_fps_overlay();
+        draw_fps_overlay(c.fps);
         // Glyph i is centred on x = 20 + 15 i and spans y 450..470.
         std::string shown = c.shown;
         EXPECT_EQ(read_text(screen, 20, 15, static_cast<int>(shown.size()), 460), shown);
@@ -150,8 +149,7 @@ TEST_F(TextDrawing, FpsCounterIsRightAlignedInTwoCharacters) {
 
 TEST_F(TextDrawing, FpsCounterIsAbsentWhenSwitchedOff) {
     sw_show_fps = 0;
-    shown_fps = 50;
-    draw_fps_overlay();
+    draw_fps_overlay(50);
     for (int x : {12, 20, 35, 44})
         EXPECT_EQ(read_glyph(screen, x, 460), 0);
 }

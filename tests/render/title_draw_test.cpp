@@ -4,7 +4,8 @@
 
 #include "assets/assets.h"
 #include "game/game.h"
-#include "title/text_gl.h"
+#include "render/render.h"
+#include "render/text_gl.h"
 #include "title/title.h"
 
 #include <GL/gl.h>

@@ -9,6 +9,7 @@
 #             no control focused; Enter plays
 # unwritable  a settings file that cannot be written: the game still starts, nothing on disk
 #             changes
+# long        values longer than the screen edits are wide show whole, each digit apart
 # deleted     the program's file removed while the dialog is open: Enter saves to vorkane.ini
 set -u
 scenario=$1
@@ -156,6 +157,29 @@ unwritable)
     g=$(e2e_wait_window vorkane 20) || e2e_fail "the game did not start"
     [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(listing)"
     quit_game "$g"
+    ;;
+long)
+    printf '[screen]\nwidth=1920\nheight=100000\nbpp=32\n' >"$ini"
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
+    sleep 0.3
+    e2e_screenshot "$w" "$E2E_DIR/dialog.png"
+    [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
+    # Inside each edit's frame, the runs of columns holding dark pixels: one per digit.
+    for edit in "10 4" "45 6" "80 2"; do
+        read -r x digits <<<"$edit"
+        left=$(($(px_x "$x") + 2))
+        width=$(($(px_x $((x + 20))) - left - 2))
+        top=$(($(px_y 30) + 2))
+        height=$(($(px_y 44) - top - 2))
+        runs=$(/usr/bin/convert "$E2E_DIR/dialog.png" -crop "${width}x$height+$left+$top" \
+            -threshold 50% -negate -scale "${width}x1!" -threshold 0 txt:- | awk -F'[,: ]+' '
+            /^[0-9]/ { ink = $0 ~ /#FFFFFF|white/; if (ink && !last) n++; last = ink }
+            END { print n + 0 }')
+        [ "$runs" = "$digits" ] || e2e_fail "edit at $x shows $runs digits of $digits"
+    done
+    click "$w" 290 29 # "Die"
+    expect_exit_without_game_window die
     ;;
 deleted)
     rm -f "$ini"

@@ -2,7 +2,7 @@
 // settings, reading them back, the change of pad and the live pad test, with pads played
 // through the seams.
 #include "input/input.h"
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
 #include "settings/settings.h"
 
 #include <FL/Fl.H>

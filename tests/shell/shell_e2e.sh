@@ -5,8 +5,11 @@
 #             Escape ends the program with status 0; SCREENSHOT keeps a picture of it
 # close       a close request from outside (WM_DELETE_WINDOW) ends it with status 0
 # no-gl       a video mode that cannot be set (SDL's dummy driver has no OpenGL): the "Error"
-#             box says so, Return dismisses it, status 0
+#             box says so with the error icon and one "OK" button; Return or Escape dismisses
+#             it, status 0
 # no-display  no X display at all: the message goes to standard error, status 0
+# lost-x      the X server goes away under the game window, and under the configuration
+#             dialog: the program ends quietly with status 0
 set -u
 scenario=$1
 game=$2
@@ -50,19 +53,48 @@ escape | close)
     ;;
 no-gl)
     e2e_start_xvfb
-    e2e_launch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-    box=$(e2e_wait_window Error) || e2e_fail "no message box titled Error"
-    e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended before the box was dismissed"
-    if [ -n "$shot" ]; then e2e_screenshot "$box" "$shot" || e2e_fail "no screenshot"; fi
-    e2e_focus "$box"
-    e2e_key Return
-    expect_status_0
+    for key in Return Escape; do
+        e2e_launch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+        box=$(e2e_wait_window Error) || e2e_fail "no message box titled Error"
+        e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended before the box was dismissed"
+        e2e_screenshot "$box" "$E2E_DIR/box.png" || e2e_fail "no screenshot"
+        [ -n "$shot" ] && cp "$E2E_DIR/box.png" "$shot"
+        [ "$(e2e_pixel "$E2E_DIR/box.png" 34 30)" = "0 0 255" ] || e2e_fail "no error icon"
+        # The dark runs of the lowest dark row are the buttons' lower edges. FLTK sizes a
+        # button to its label: "OK" with its Return mark is 60 pixels wide, "Close" 79.
+        runs=$(/usr/bin/convert "$E2E_DIR/box.png" -threshold 40% txt:- | awk -F'[,: ]+' '
+            /#000000/ { if ($2 > y) { y = $2; row = "" } if ($2 == y) row = row " " $1 }
+            END {
+                n = split(row, x, " ")
+                for (i = 1; i <= n; i++)
+                    if (i == 1 || x[i] != x[i - 1] + 1) { if (i > 1) printf "%d ", w; w = 1 }
+                    else w++
+                print w
+            }')
+        [ "$runs" = 60 ] || e2e_fail "buttons of widths $runs, expected one \"OK\" of 60"
+        e2e_focus "$box"
+        e2e_key "$key"
+        expect_status_0
+    done
     ;;
 no-display)
     e2e_launch -u DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy
     expect_status_0
     grep -qx "Error: Cannot initialize SDL." "$E2E_ERR" ||
         e2e_fail "standard error does not carry the message"
+    ;;
+lost-x)
+    for window in vorkane "vorkane configure"; do
+        [ "$window" = vorkane ] || printf '[config]\nskip=0\n' >"$E2E_DIR/vorkane.ini"
+        e2e_start_xvfb
+        e2e_launch SDL_AUDIODRIVER=dummy
+        e2e_wait_window "$window" >/dev/null || e2e_fail "no window captioned $window"
+        sleep 0.5
+        kill "$E2E_XVFB_PID"
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        expect_status_0
+        if [ -s "$E2E_ERR" ]; then e2e_fail "$window: the program did not end quietly"; fi
+    done
     ;;
 *)
     e2e_fail "unknown scenario $scenario"

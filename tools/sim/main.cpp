@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     game_seed_fixed = options.seeded;
     game_fixed_seed = options.seed;
     file_puzzle_pick = options.pick;
-    if (options.start) new_game();
+    if (options.start) start_game();
     if (printing) print_events();
 
     long long scriptTicks = 0;

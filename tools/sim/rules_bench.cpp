@@ -33,7 +33,7 @@ void start_game_at(int stage) {
     game_seed_fixed = true;
     game_fixed_seed = 7;
     sw_stage_select = stage;
-    new_game();
+    start_game();
 }
 
 // One tick of the game at a time; a lost or finished game starts over at the same stage.
@@ -50,8 +50,7 @@ void BM_UpdateGameBusyStage(benchmark::State& state) {
         }
         scripted_inputs = script[line].inputs;
         ++heldFor;
-        sample_input();
-        update_game();
+        update_tick();
         if (!in_game || game_state.stageIndex != stage) {
             state.PauseTiming();
             start_game_at(stage);

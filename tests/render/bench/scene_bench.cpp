@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "render/render_local.h"
 #include "settings/settings.h"
+#include "shell/frame_gl.h"
 #include "shell/shell.h"
 
 #include <GL/gl.h>

@@ -1,9 +1,8 @@
-#include "title/text_gl.h"
+#include "render/text_gl.h"
 
 #include "assets/assets.h"
 #include "game/game.h"
-#include "shell/shell.h"
-#include "title/title.h"
+#include "settings/settings.h"
 
 #include <GL/gl.h>
 
@@ -42,7 +41,34 @@ void draw_glyph(char c) {
     glEnd();
 }
 
+ScreenRect virtual_screen_rect(int width, int height, bool stretch) {
+    if (stretch) return {0, 0, width, height};
+    if (width * 3 >= height * 4) {
+        int fitted = height * 4 / 3;
+        return {(width - fitted) / 2, 0, fitted, height};
+    }
+    int fitted = width * 3 / 4;
+    return {0, (height - fitted) / 2, width, fitted};
+}
+
+// The window's size is known once the settings are; drawing tests that draw a layer alone,
+// without a window size, keep the viewport they set.
+static bool window_size_known() {
+    return scr_width > 0 && scr_height > 0;
+}
+
+void use_whole_window() {
+    if (window_size_known()) glViewport(0, 0, scr_width, scr_height);
+}
+
+void use_virtual_screen() {
+    if (!window_size_known()) return;
+    ScreenRect r = virtual_screen_rect(scr_width, scr_height, scr_stretch != 0);
+    glViewport(r.x, r.y, r.width, r.height);
+}
+
 void begin_screen_drawing() {
+    use_virtual_screen();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -88,13 +114,13 @@ float centred_run_x(int length, float advance) {
     return (640.0f - static_cast<float>(length - 1) * advance) * 0.5f;
 }
 
-void draw_fps_overlay() {
+void draw_fps_overlay(int fps) {
     if (!sw_show_fps) return;
     begin_screen_drawing();
     scale_to_virtual_screen();
     begin_text();
     glColor4f(1, 1, 1, 1);
     char text[16];
-    int length = std::snprintf(text, sizeof text, "%2d", shown_fps.load());
+    int length = std::snprintf(text, sizeof text, "%2d", fps);
     draw_text_run(text, length, 20, 450, centred_run(20, 15));
 }

@@ -1,6 +1,9 @@
 // The devices of input sampling on SDL: its key-state table and the open game pad.
+#include "input/input_platform.h"
+
 #include "input/input.h"
-#include "shell/shell_platform.h"
+
+SDL_Joystick* joystick;
 
 namespace {
 
@@ -36,6 +39,16 @@ int sdl_pad_axis(int axis) {
 }
 
 } // namespace
+
+bool open_pad(int index) {
+    joystick = SDL_JoystickOpen(index);
+    return joystick != nullptr;
+}
+
+void close_pad() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}
 
 void use_sdl_input_devices() {
     input_devices = {sdl_key,        sdl_pad_open, sdl_pad_update,

@@ -1,4 +1,4 @@
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -129,12 +129,9 @@ void add_control(const ControlDef& def) {
     case Control::Group:
         widget = new GroupFrame(x, y, w, h, def.text);
         break;
-    case Control::Edit: {
-        NumberEdit* edit = new NumberEdit(x, y, w, h);
-        edit->textsize(text_size);
-        widget = edit;
+    case Control::Edit:
+        widget = new NumberEdit(x, y, w, h, text_size);
         break;
-    }
     case Control::List: {
         ListBox* list = new ListBox(x, y, w, h);
         list->textsize(text_size);

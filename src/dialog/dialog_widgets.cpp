@@ -1,4 +1,4 @@
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -69,7 +69,10 @@ int ListBox::selected_value() const {
     return item ? static_cast<int>(item->argument()) : -1;
 }
 
-NumberEdit::NumberEdit(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+NumberEdit::NumberEdit(int x, int y, int w, int h, int textSize)
+    : Fl_Input(x, y, w, h), fullTextSize_(textSize) {
+    textsize(textSize);
+}
 
 int NumberEdit::handle(int event) {
     switch (event) {
@@ -89,7 +92,7 @@ int NumberEdit::handle(int event) {
     case FL_DRAG:
     case FL_RELEASE: {
         // The pointer places the cursor in the text where it is drawn, at the right edge.
-        int inset = text_inset();
+        int inset = fit_text();
         x(x() + inset);
         w(w() - inset);
         int handled = Fl_Input::handle(event);
@@ -126,11 +129,16 @@ int NumberEdit::number() const {
     return static_cast<int>(parsed);
 }
 
-int NumberEdit::text_inset() {
-    fl_font(textfont(), textsize());
+int NumberEdit::fit_text() {
     // Fl_Input_ keeps a few pixels on each side of its text for the cursor.
-    int room = w() - Fl::box_dw(box()) - 6;
-    int width = static_cast<int>(fl_width(value(), size()) + 0.5);
+    const int room = w() - Fl::box_dw(box()) - 6;
+    int size = fullTextSize_, width = 0;
+    for (;; --size) {
+        fl_font(textfont(), size);
+        width = static_cast<int>(fl_width(value(), this->size()) + 0.5);
+        if (width <= room || size == 1) break;
+    }
+    textsize(size);
     return width < room ? room - width : 0;
 }
 
@@ -139,7 +147,7 @@ void NumberEdit::draw() {
     clear_damage(FL_DAMAGE_ALL);
     Fl_Boxtype b = box();
     draw_box(b, color());
-    int inset = text_inset();
+    int inset = fit_text();
     drawtext(x() + Fl::box_dx(b) + inset, y() + Fl::box_dy(b), w() - Fl::box_dw(b) - inset,
              h() - Fl::box_dh(b));
 }

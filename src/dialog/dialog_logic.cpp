@@ -1,4 +1,4 @@
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
 
 #include "input/input.h"
 #include "settings/settings.h"

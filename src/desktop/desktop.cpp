@@ -1,21 +1,19 @@
-// Message boxes and the Shift key, straight from the X server and FLTK.
-#include "shell/shell_platform.h"
+// The X display for FLTK, message boxes and the Shift key, straight from the X server and FLTK.
+#include "desktop/desktop.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <unistd.h>
 
-namespace {
-
-// FLTK ends the process with status 1 when it cannot open a display: open one first, and hand
-// it over, or report that there is none.
-bool message_display_ready() {
+bool open_fltk_display() {
     static int state = 0; // 0 not tried, 1 ready, -1 no display
     if (state == 0) {
         if (fl_display) {
@@ -30,14 +28,27 @@ bool message_display_ready() {
     return state > 0;
 }
 
+namespace {
+
+// Xlib's own handler ends the process with status 1 and a message.
+int end_quietly(Display*) {
+    _exit(0);
+}
+
 } // namespace
 
+void exit_quietly_on_lost_display() {
+    XSetIOErrorHandler(end_quietly);
+}
+
 void show_message_box(const char* text, const char* title, bool errorIcon) {
-    if (!message_display_ready()) {
+    if (!open_fltk_display()) {
         std::fprintf(stderr, "%s: %s\n", title, text);
         return;
     }
     fl_message_title(title);
+    // FLTK labels the single button of its message boxes "Close".
+    fl_close = "OK";
     if (errorIcon)
         fl_alert("%s", text);
     else

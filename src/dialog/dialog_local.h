@@ -37,7 +37,7 @@ class ListBox : public Fl_Choice {
 // A single-line edit that takes digits only and shows its text right-aligned.
 class NumberEdit : public Fl_Input {
   public:
-    NumberEdit(int x, int y, int w, int h);
+    NumberEdit(int x, int y, int w, int h, int textSize);
     int handle(int event) override;
     void set_number(int number);
     void set_unsigned(unsigned number);
@@ -48,7 +48,11 @@ class NumberEdit : public Fl_Input {
     void draw() override;
 
   private:
-    int text_inset(); // blank pixels left of the text that push it to the right edge
+    // Sets the type size at which the whole value fits, the dialog's own where it can be,
+    // and gives the blank pixels left of the text that push it to the right edge.
+    int fit_text();
+
+    int fullTextSize_; // the dialog's type size
 };
 
 // The top-level window: it opens with no control focused, as Tab or a click brings one in.

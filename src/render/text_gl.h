@@ -19,9 +19,26 @@ constexpr RunStyle left_run(float size, float advance) {
     return {size, size, advance, advance, false};
 }
 
-// Both matrices reset so that the unit square covers the viewport with y growing downward;
-// depth test, lighting and face culling off.
+// The unit square, texture coordinates matching positions.
+void draw_unit_quad();
+// The unit square showing character c's cell of the 16x16 font atlas.
+void draw_glyph(char c);
+
+// A GL viewport: x and y of its bottom-left corner, in window pixels.
+struct ScreenRect {
+    int x, y, width, height;
+};
+// Where the virtual screen goes in a width x height window: the largest 4:3 rectangle, centred,
+// or the whole window when stretch is set.
+ScreenRect virtual_screen_rect(int width, int height, bool stretch);
+
+// Both matrices reset so that the unit square covers the virtual screen's viewport with y
+// growing downward; depth test, lighting and face culling off.
 void begin_screen_drawing();
+// The viewport of the whole window, for the 3D scene and for fades that darken all of it.
+void use_whole_window();
+// The viewport of the virtual screen; begin_screen_drawing starts with it.
+void use_virtual_screen();
 // From the unit-square screen to the 640x480 virtual screen.
 void scale_to_virtual_screen();
 

@@ -1,8 +1,9 @@
-#include "title/title.h"
+#include "render/render.h"
 
 #include "assets/assets.h"
 #include "game/game.h"
-#include "title/text_gl.h"
+#include "render/text_gl.h"
+#include "title/title.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,9 @@
-#include "settings/dialog.h"
+#include "dialog/dialog.h"
 
-#include "settings/dialog_local.h"
+#include "dialog/dialog_local.h"
+#include "desktop/desktop.h"
+#include "input/input_platform.h"
 #include "settings/settings.h"
-#include "shell/shell_platform.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -18,14 +19,6 @@ int sdl_pad_count() {
 const char* sdl_pad_name(int index) {
     const char* name = SDL_JoystickName(index);
     return name ? name : "";
-}
-bool sdl_pad_open(int index) {
-    joystick = SDL_JoystickOpen(index);
-    return joystick != nullptr;
-}
-void sdl_pad_close() {
-    if (joystick) SDL_JoystickClose(joystick);
-    joystick = nullptr;
 }
 bool sdl_pad_is_open() {
     return joystick != nullptr;
@@ -50,22 +43,13 @@ bool quit_requested() {
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
 }
 
-// FLTK ends the process when it cannot reach a display, so ask X first.
-bool open_display() {
-    if (fl_display) return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    fl_open_display(display);
-    return true;
-}
-
 } // namespace
 
 int run_config_dialog() {
     // Without a display there is nothing to show the dialog on; start-up goes on with the
     // settings as loaded and reports what cannot be opened itself.
-    if (!open_display()) return 0;
-    dialog_pads = {sdl_pad_count,   sdl_pad_name,    sdl_pad_open, sdl_pad_close,
+    if (!open_fltk_display()) return 0;
+    dialog_pads = {sdl_pad_count,   sdl_pad_name,    open_pad,     close_pad,
                    sdl_pad_is_open, sdl_pad_buttons, sdl_pad_hats, sdl_pad_axes};
     use_sdl_input_devices();
 
