@@ -23,8 +23,7 @@ void draw_title_frames(benchmark::State& state, float greeting) {
     scr_width = screen.width();
     scr_height = screen.height();
     init_gl_state();
-    apply_switch_defaults();
-    return_to_title();
+    reset_program_state();
     greeting_timer = greeting;
     title_clock = 0.25f; // the prompt half faded in
     switch_menu_open = 1;

@@ -9,20 +9,6 @@
 
 namespace {
 
-int no_pads() {
-    return 0;
-}
-const char* no_name(int) {
-    return "";
-}
-bool no_open(int) {
-    return false;
-}
-void no_close() {}
-bool none_open() {
-    return false;
-}
-
 bool is_pad_kind(SettingKind kind) {
     return kind == PadButton || kind == PadHat || kind == PadAxis || kind == PadNumber;
 }
@@ -108,8 +94,11 @@ void end_dialog(int result) {
 
 } // namespace
 
-DialogPads dialog_pads = {no_pads,   no_name, no_open, no_close,
-                          none_open, no_pads, no_pads, no_pads};
+// No pads: the name is never asked for.
+DialogPads dialog_pads = {no_device<int>,       no_device<const char*, int>,
+                          no_device<bool, int>, no_device<void>,
+                          no_device<bool>,      no_device<int>,
+                          no_device<int>,       no_device<int>};
 ConfigDialog config_dialog;
 
 void fill_general_controls() {

@@ -173,6 +173,8 @@ void set_game_rand_state(unsigned long state);
 // Seed taken by new_game; the clock unless a tool fixes it.
 extern bool game_seed_fixed;
 extern unsigned game_fixed_seed;
+// Sees the seed of every new game when set: recordings keep it.
+extern void (*seed_observer)(unsigned seed);
 
 // Optional puzzle files, read once at start-up from the working directory.
 constexpr int group_file_size = 238000;
@@ -184,9 +186,16 @@ extern signed char stepsData[steps_file_size];
 void load_puzzle_files();
 // As load_puzzle_files, from another directory (tools and tests).
 void load_puzzle_files_from(const char* directory);
+// As when no files were found: puzzles are generated and "USE ENEMY" stays off.
+void forget_puzzle_files();
 // Record every file puzzle takes in place of the drawn index, or -1 for the drawn one; the
 // draw happens either way, so later draws do not move. Tools set it.
 extern int file_puzzle_pick;
+
+// How the steps of the puzzle compare with its par; a generated puzzle has none. Picks the
+// perfect's points, sound, messages and big word, and the colour of the steps shown.
+enum ParGrade : int { NoPar, UnderPar, AtPar, OverPar };
+ParGrade par_grade();
 
 void start_puzzle(int depth);
 void update_target_flags();
@@ -202,6 +211,23 @@ int cell_col(float x);
 int cell_row(float y);
 // A puzzle cube stands on platform cell (row, col).
 bool cube_on_cell(int row, int col);
+
+// What the window advances once per frame, after the tick; the renderer runs it as it draws and
+// headless runs once per tick.
+struct CameraView {
+    Vec3f eye;
+    Vec3f target;
+    bool remembered; // the camera memory (cameraEye, cameraTarget) takes this view
+};
+// This frame's view from the game state and the camera memory. Skipping: FastForward is held
+// with nothing to catch.
+CameraView scene_camera(const GameState& g, bool skipping);
+// One frame of the camera: scene_camera, remembered where it says so. Returns the view.
+CameraView advance_camera();
+// One frame of the message lines: each active one moves up a step and leaves at the top.
+void advance_message_scroll();
+// The stage bonus is counting the platform's rows, which splits the platform.
+bool bonus_count_running(const GameState& g);
 
 // Checks the invariants the rules keep; returns null or a description of the first broken one.
 const char* check_game_invariants();

@@ -109,12 +109,6 @@ bool run_lost_game_fall() {
     return g.gameOverTime > 11.5f;
 }
 
-void count_down(float* timer) {
-    if (*timer <= 0) return;
-    *timer -= tick_step;
-    if (*timer <= 0) *timer = 0;
-}
-
 } // namespace
 
 bool update_game() {

@@ -110,12 +110,17 @@ void load_puzzle_files() {
     load_puzzle_files_from(".");
 }
 
-void load_puzzle_files_from(const char* directory) {
+void forget_puzzle_files() {
     // "USE ENEMY" can be turned on only while the files are loaded.
     DipSwitchDef* useEnemy = find_switch("USE ENEMY");
     puzzleFilesLoaded = 0;
     useEnemy->defaultValue = 0;
     useEnemy->maximum = 0;
+}
+
+void load_puzzle_files_from(const char* directory) {
+    forget_puzzle_files();
+    DipSwitchDef* useEnemy = find_switch("USE ENEMY");
     std::string base = std::string(directory) + "/";
     if (!read_file(base + "GROUP.NEW", groupData, group_file_size)) return;
     if (!read_file(base + "STEPS.BIN", stepsData, steps_file_size)) return;

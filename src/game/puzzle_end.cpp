@@ -5,9 +5,6 @@
 
 #include <cstdio>
 
-// How a perfect compares with the par of a file puzzle; picks points, sound and messages.
-enum ParGrade : int { NoPar, UnderPar, AtPar, OverPar };
-
 struct PerfectReward {
     int points;
     SampleId sound;       // with PERFECT MODE 1
@@ -15,6 +12,7 @@ struct PerfectReward {
     const char* pointLine[2];
 };
 
+// By ParGrade.
 static const PerfectReward perfect_rewards[] = {
     {1000, SamplePerfect, {"Perfect!", "Perfect!"}, {"%d POINT GET", "%d POINT GET"}},
     {10000, SampleExcellent, {"Oh! Great!!", "TRUE GENIUS!!"}, {"%d POINT GET", "%d Point!"}},
@@ -22,13 +20,15 @@ static const PerfectReward perfect_rewards[] = {
     {1000, SampleGreat, {"Perfect!", "GREAT!"}, {"%d POINT GET", "%d Point"}},
 };
 
-static const PerfectReward& perfect_reward() {
+ParGrade par_grade() {
     const GameState& g = game_state;
-    ParGrade grade = g.stepsPar == -1            ? NoPar
-                     : g.stepsUsed < g.stepsPar  ? UnderPar
-                     : g.stepsUsed == g.stepsPar ? AtPar
-                                                 : OverPar;
-    return perfect_rewards[grade];
+    if (g.stepsPar == -1) return NoPar;
+    if (g.stepsUsed < g.stepsPar) return UnderPar;
+    return g.stepsUsed == g.stepsPar ? AtPar : OverPar;
+}
+
+static const PerfectReward& perfect_reward() {
+    return perfect_rewards[par_grade()];
 }
 
 static int perfect_mode() {

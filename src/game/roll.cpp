@@ -90,10 +90,7 @@ void roll_puzzle(int col, int row) {
 static void move_debris() {
     for (DebrisPiece& piece : game_state.debris) {
         if (!piece.active) continue;
-        if (piece.delay > 0) {
-            piece.delay -= tick_step;
-            if (piece.delay <= 0) piece.delay = 0;
-        }
+        count_down(&piece.delay);
         if (piece.delay != 0) continue;
         piece.height += piece.fallSpeed;
         piece.fallSpeed -= tick_step;
@@ -160,10 +157,7 @@ static void run_row_falls() {
         g.rowFallTimer -= 0.06666667f;
         if (g.rowFallTimer <= 0) break_off_nearest_row();
     }
-    if (g.rowFallPause > 0) {
-        g.rowFallPause -= tick_step;
-        if (g.rowFallPause <= 0) g.rowFallPause = 0;
-    }
+    count_down(&g.rowFallPause);
     if (g.rowFallTimer > 0 || g.rowFallPause > 0 || g.pendingRowFalls == 0) return;
     g.pendingRowFalls -= 1;
     // A platform with no row left has nothing more to lose.

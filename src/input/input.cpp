@@ -7,23 +7,6 @@ InputState input_state;
 
 namespace {
 
-bool no_key(int) {
-    return false;
-}
-bool no_pad() {
-    return false;
-}
-void no_update() {}
-bool no_button(int) {
-    return false;
-}
-int no_hat(int) {
-    return 0;
-}
-int no_axis(int) {
-    return 0;
-}
-
 // The first tick of a hold pulses, then the 18th, then every third.
 constexpr float repeat_delay = 0.3f;
 constexpr float repeat_interval = 0.033333335f;
@@ -78,7 +61,9 @@ bool repeat_pulse(float* heldTime, float* countdown, bool active) {
 
 } // namespace
 
-const InputDevices no_input_devices = {no_key, no_pad, no_update, no_button, no_hat, no_axis};
+const InputDevices no_input_devices = {no_device<bool, int>, no_device<bool>,
+                                       no_device<void>,      no_device<bool, int>,
+                                       no_device<int, int>,  no_device<int, int>};
 InputDevices input_devices = no_input_devices;
 
 void sample_input() {

@@ -37,6 +37,11 @@ extern InputDevices input_devices;
 // No keyboard and no pad: every key released, no pad open.
 extern const InputDevices no_input_devices;
 
+// A device call answered as a missing device answers it: nothing done, 0, false or null read.
+template <typename Result, typename... Args> Result no_device(Args...) {
+    return Result();
+}
+
 // SDL hat bits.
 constexpr int hat_up = 1, hat_right = 2, hat_down = 4, hat_left = 8;
 

@@ -84,18 +84,14 @@ static void draw_status() {
     end_text();
 }
 
-// Scrolls every active line one step per frame, drawing those inside the visible band.
+// The active lines inside the visible band.
 static void draw_messages() {
     begin_text();
     glColor4f(1, 1, 1, 1);
-    for (MessageLine& line : game_state.messages) {
-        if (!line.active) continue;
-        if (line.pos < 10) {
-            int length = static_cast<int>(strnlen(line.text, sizeof line.text));
-            draw_text_run(line.text, length, 10, 60 + line.pos * 20, left_run(20, 14));
-        }
-        line.pos -= 0.05f;
-        if (line.pos < 0) line.active = 0;
+    for (const MessageLine& line : game_state.messages) {
+        if (!line.active || line.pos >= 10) continue;
+        int length = static_cast<int>(strnlen(line.text, sizeof line.text));
+        draw_text_run(line.text, length, 10, 60 + line.pos * 20, left_run(20, 14));
     }
     end_text();
 }
@@ -139,11 +135,15 @@ static void draw_again() {
 }
 
 static const char* perfect_text() {
-    const GameState& g = game_state;
     if (sw_perfect_mode != 1 || !sw_use_enemy) return "Perfect!";
-    if (g.stepsUsed < g.stepsPar) return "Excellent!";
-    if (g.stepsUsed > g.stepsPar) return "Great!";
-    return "Perfect!";
+    switch (par_grade()) {
+    case UnderPar:
+        return "Excellent!";
+    case OverPar:
+        return "Great!";
+    default:
+        return "Perfect!";
+    }
 }
 
 // Scales what follows by z about the centre of the screen.
@@ -232,9 +232,10 @@ static void draw_stage_clear() {
 // The steps taken over the par of a puzzle from the puzzle file, as a fraction at the top right.
 static void draw_steps_against_par() {
     const GameState& g = game_state;
-    if (g.stepsUsed < g.stepsPar)
+    const ParGrade grade = par_grade();
+    if (grade == UnderPar)
         glColor4f(0.5f, 0.5f, 1, 1);
-    else if (g.stepsUsed > g.stepsPar)
+    else if (grade == OverPar)
         glColor4f(1, 0.5f, 0.5f, 1);
     else
         glColor4f(1, 1, 1, 1);
@@ -307,4 +308,6 @@ void draw_overlay() {
     if (g.stageClearTime > 0) draw_stage_clear();
     if (g.stepsPar >= 0) draw_steps_against_par();
     if (g.paused) draw_pause_menu();
+    // The lines move on once this frame has shown them.
+    advance_message_scroll();
 }

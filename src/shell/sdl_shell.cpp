@@ -9,20 +9,48 @@
 #include "input/input_platform.h"
 #include "settings/settings.h"
 #include "shell/frame_gl.h"
+#include "shell/recording.h"
 
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <semaphore.h>
 #ifdef VORKANE_EXIT_AT_FIRST_FRAME
 #include <unistd.h>
 #endif
 
+namespace {
+
+// At most this many tick events wait at a time, so that a slow frame never fills SDL's
+// 128-slot queue and key and quit events always find room; a slow machine runs slower.
+constexpr int max_waiting_ticks = 3;
+// Ticks posted and not yet run.
+std::atomic<int> waiting_ticks{0};
+// Posted by the tick timer and by SIGTERM and SIGINT; the main loop sleeps on it when idle.
+sem_t wake_main_loop;
+// Set by SIGTERM and SIGINT: the program ends as on a close request.
+volatile std::sig_atomic_t stop_signalled = 0;
+
+void on_stop_signal(int) {
+    stop_signalled = 1;
+    sem_post(&wake_main_loop); // safe in a signal handler
+}
+
+} // namespace
+
 Uint32 tick_timer_callback(Uint32 interval, void*) {
-    SDL_Event tick{};
-    tick.type = SDL_USEREVENT;
-    tick.user.code = 0;
-    // A tick that cannot be queued is lost.
-    SDL_PushEvent(&tick);
+    if (waiting_ticks.fetch_add(1) < max_waiting_ticks) {
+        SDL_Event tick{};
+        tick.type = SDL_USEREVENT;
+        tick.user.code = 0;
+        // A tick that cannot be queued is lost.
+        if (SDL_PushEvent(&tick) != 0) --waiting_ticks;
+    } else {
+        --waiting_ticks;
+    }
+    sem_post(&wake_main_loop);
     return interval;
 }
 
@@ -47,22 +75,31 @@ void run_tick() {
 }
 
 int pump_events() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE) return 1;
-            break;
-        case SDL_QUIT:
-            return 1;
-        case SDL_USEREVENT:
-            run_tick();
-            break;
-        default:
-            break;
+    // The whole queue is taken before each tick runs, so Escape and a close request are
+    // answered after the frame being drawn, not behind the ticks queued meanwhile.
+    int due_ticks = 0;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE) return 1;
+                break;
+            case SDL_QUIT:
+                return 1;
+            case SDL_USEREVENT:
+                ++due_ticks;
+                break;
+            default:
+                break;
+            }
         }
+        if (stop_signalled) return 1;
+        if (due_ticks == 0) return 0;
+        --due_ticks;
+        --waiting_ticks;
+        run_tick();
     }
-    return 0;
 }
 
 namespace {
@@ -87,11 +124,6 @@ void open_audio() {
     Mix_AllocateChannels(64);
 }
 
-void load_samples() {
-    use_mixer_sound_sink();
-    load_all_samples();
-}
-
 void set_gl_attributes() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
@@ -114,13 +146,22 @@ bool set_video_mode(int width, int height, int bpp, bool fullscreen) {
 }
 
 bool add_timers() {
+    sem_init(&wake_main_loop, 0, 0);
     bool tick = SDL_AddTimer(tick_period_ms, tick_timer_callback, nullptr) != nullptr;
     bool fps = SDL_AddTimer(1000, fps_timer_callback, nullptr) != nullptr;
     return tick && fps;
 }
 
 void main_loop() {
-    while (!pump_events()) {
+    struct sigaction stop {};
+    stop.sa_handler = on_stop_signal;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    // Sleeps until the timer posts a tick or a signal comes; every tick wakes it, so key and
+    // close events wait at most one tick. A recording being played ends the loop at its end.
+    while (!pump_events() && !replay.over) {
+        while (sem_wait(&wake_main_loop) != 0) {
+        }
     }
 }
 
@@ -137,7 +178,7 @@ void show_error(const char* text, const char* title) {
 
 const StartupPlatform sdl_startup_platform = {
     init_sdl,         desktop_bpp, load_settings,  shift_key_held,    run_config_dialog,
-    SDL_NumJoysticks, open_pad,    open_audio,     load_samples,      set_gl_attributes,
+    SDL_NumJoysticks, open_pad,    open_audio,     load_all_samples,  set_gl_attributes,
     set_caption,      hide_cursor, set_video_mode, load_all_textures, load_puzzle_files,
     init_gl_state,    add_timers,  main_loop,      shutdown,          show_error,
     fatal_exit,

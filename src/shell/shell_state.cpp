@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "input/input.h"
+#include "shell/recording.h"
 #include "title/title.h"
 
 int in_game;
@@ -16,16 +17,41 @@ void return_to_title() {
     code_step = 0;
 }
 
+void reset_program_state() {
+    game_state = GameState{};
+    input_state = InputState{};
+    game_srand(1);
+    game_seed_fixed = false;
+    game_fixed_seed = 0;
+    file_puzzle_pick = -1;
+    forget_puzzle_files();
+    apply_switch_defaults();
+    return_to_title();
+    switch_menu_open = 0;
+    switch_cursor = 0;
+    frame_count = 0;
+    shown_fps = 0;
+}
+
 void start_game() {
     in_game = 1;
     new_game();
 }
 
+void run_headless_tick() {
+    update_tick();
+    if (!in_game) return;
+    advance_camera();
+    advance_message_scroll();
+}
+
 void update_tick() {
     sample_input();
+    if (!replay_input()) return;
     if (in_game) {
         if (update_game()) return_to_title();
     } else if (update_title()) {
         start_game();
     }
+    replay_check();
 }

@@ -56,8 +56,7 @@ void run_switch_menu() {
 
 bool update_title() {
     if (greeting_timer > 0) {
-        greeting_timer -= tick_step;
-        if (greeting_timer <= 0) greeting_timer = 0;
+        count_down(&greeting_timer);
         if (input_state.pressed[FastForward]) {
             halt_all_samples();
             greeting_timer = 0;
@@ -65,10 +64,8 @@ bool update_title() {
         return false;
     }
     if (start_delay > 0) {
-        start_delay -= tick_step;
-        if (start_delay > 0) return false;
-        start_delay = 0;
-        return true;
+        count_down(&start_delay);
+        return start_delay == 0;
     }
     title_clock += tick_step;
     if (input_state.pressed[Mark] && !input_state.held[Interrupt]) {

@@ -54,15 +54,8 @@ bool same_rows(const CubeType (&a)[puzzle_rows][grid_cols],
 
 class PuzzleMaking : public ::testing::Test {
   protected:
-    void SetUp() override {
-        load_puzzle_files_from(no_puzzle_files);
-        apply_switch_defaults();
-        game_srand(1);
-    }
-    void TearDown() override {
-        load_puzzle_files_from(no_puzzle_files);
-        apply_switch_defaults();
-    }
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
 };
 
 TEST_F(PuzzleMaking, GreenAndBlackRatiosShapeGeneratedPuzzles) {

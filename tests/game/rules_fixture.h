@@ -4,6 +4,7 @@
 
 #include "game/game_local.h"
 #include "input/input.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ inline std::vector<SampleId> recorded_sounds;
 class RulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game_state = GameState{};
-        load_puzzle_files_from("/nonexistent"); // puzzles are generated
-        apply_switch_defaults();
-        input_state = InputState{};
+        reset_program_state(); // puzzles are generated
         recorded_sounds.clear();
         sound_sink = {[](SampleId s) { recorded_sounds.push_back(s); }, nullptr};
         game_state.platformWidth = 4;

@@ -2,11 +2,11 @@
 
 #include "game/game.h"
 #include "input/input.h"
+#include "shell/shell.h"
 
 void make_busy_game() {
-    game_state = GameState{};
-    input_state = InputState{};
-    apply_switch_defaults();
+    reset_program_state();
+    in_game = 1;
     GameState& g = game_state;
     g.stageIndex = 7;
     g.waveIndex = 1;

@@ -3,6 +3,7 @@
 
 #include "input/input.h"
 #include "render/render_local.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ const Vec3f old_target = {11, -2, 60};
 class CameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game_state = GameState{};
-        input_state = InputState{};
-        apply_switch_defaults();
+        reset_program_state();
         GameState& g = game_state;
         g.platformWidth = 4;
         g.platformLength = 15;
@@ -32,7 +31,11 @@ class CameraTest : public ::testing::Test {
         g.cameraTarget = old_target;
     }
     Vec3f eye, target;
-    void frame() { compute_scene_camera(&eye, &target); }
+    void frame() {
+        const CameraView view = advance_camera();
+        eye = view.eye;
+        target = view.target;
+    }
     void expect_stored(Vec3f e, Vec3f t) {
         expect_near(game_state.cameraEye, e, "stored eye");
         expect_near(game_state.cameraTarget, t, "stored target");

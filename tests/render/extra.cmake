@@ -1,6 +1,6 @@
 # Drawing tests render offscreen.
 if(TARGET render_tests)
-  target_link_libraries(render_tests PRIVATE offscreen)
+  target_link_libraries(render_tests PRIVATE offscreen vorkane_sim)
 endif()
 
 # Frame-time benchmark of the 3D scene; run by hand, not by CTest.
@@ -13,3 +13,9 @@ add_test(NAME render_play_e2e
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/render/play_e2e.sh $<TARGET_FILE:vorkane>
                  ${CMAKE_SOURCE_DIR}/data/vt.png ${CMAKE_CURRENT_BINARY_DIR}/play_e2e)
 set_tests_properties(render_play_e2e PROPERTIES TIMEOUT 120)
+
+# Busy frames are held pixel for pixel against the pictures in render/reference.
+if(TARGET render_tests)
+  target_compile_definitions(render_tests
+                             PRIVATE VORKANE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/render/reference")
+endif()

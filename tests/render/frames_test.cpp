@@ -33,20 +33,9 @@ class Frames : public testing::Test {
         scr_width = screen.width();
         scr_height = screen.height();
         init_gl_state();
-        apply_switch_defaults();
-        input_state = InputState{};
-        game_state = GameState{};
-        return_to_title();
-        switch_menu_open = 0;
-        switch_cursor = 0;
-        puzzleFilesLoaded = 0;
+        reset_program_state();
     }
-    void TearDown() override {
-        return_to_title();
-        apply_switch_defaults();
-        puzzleFilesLoaded = 0;
-        switch_menu_open = 0;
-    }
+    void TearDown() override { reset_program_state(); }
     // Pixels of the box (x0, y0)-(x1, y1) brighter than the threshold.
     int bright_pixels(int x0, int y0, int x1, int y1, int threshold) const {
         int count = 0;

@@ -5,6 +5,7 @@
 #include "assets/assets.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "shell/shell.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -28,13 +29,12 @@ class Overlay : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(screen.ok());
         make_coded_font();
-        apply_switch_defaults();
-        game_state = GameState{};
+        reset_program_state();
         game_state.platformWidth = 4;
         game_state.escapesPerRow = 3;
         game_state.stepsPar = -1;
     }
-    void TearDown() override { apply_switch_defaults(); }
+    void TearDown() override { reset_program_state(); }
     void draw() {
         glClearColor(scene.r / 255.0f, scene.g / 255.0f, scene.b / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -242,8 +242,13 @@ TEST_F(Overlay, PerfectTextFollowsTheParWithEnemyPuzzles) {
         int perfectMode, useEnemy, used, par;
         const char* text;
     } cases[] = {
-        {1, 1, 7, 9, "Excellent!"}, {1, 1, 9, 9, "Perfect!"}, {1, 1, 10, 9, "Great!"},
-        {1, 0, 7, 9, "Perfect!"},   {0, 1, 7, 9, "Perfect!"},
+        {1, 1, 7, 9, "Excellent!"},
+        {1, 1, 9, 9, "Perfect!"},
+        {1, 1, 10, 9, "Great!"},
+        {1, 0, 7, 9, "Perfect!"},
+        {0, 1, 7, 9, "Perfect!"},
+        // A generated puzzle under USE ENEMY has no par: the word agrees with the messages.
+        {1, 1, 0, -1, "Perfect!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -21,12 +21,6 @@ namespace {
 GLdouble view_projection[16];
 GLdouble view_modelview[16];
 
-void clear_game() {
-    game_state = GameState{};
-    input_state = InputState{};
-    apply_switch_defaults();
-}
-
 // The pixel, counted from the top, where a world point lands with the current matrices.
 bool screen_point(const Offscreen& screen, float x, float y, float z, int* px, int* py) {
     double sx, sy;
@@ -47,7 +41,7 @@ bool screen_point(const Offscreen& screen, float x, float y, float z, int* px, i
 
 void GeometryTest::SetUp() {
     ASSERT_TRUE(screen.ok());
-    clear_game();
+    reset_program_state();
     std::fill(std::begin(textures), std::end(textures), 0u);
     glClearColor(0, 0, 0, 0);
     clear();
@@ -133,7 +127,7 @@ bool GeometryTest::covered(float x, float y, float z) const {
 
 void SceneTest::SetUp() {
     ASSERT_TRUE(screen.ok());
-    clear_game();
+    reset_program_state();
     ASSERT_TRUE(load_test_textures());
     scr_width = screen.width();
     scr_height = screen.height();
@@ -163,9 +157,8 @@ Rgba SceneTest::probe(float x, float y, float z) const {
 }
 
 void SceneTest::settle_camera() {
-    Vec3f eye, target;
     for (int i = 0; i < 300; ++i)
-        compute_scene_camera(&eye, &target);
+        advance_camera();
 }
 
 bool greenish(Rgba c) {

@@ -5,8 +5,9 @@
 #include "assets/assets.h"
 #include "game/game.h"
 #include "render/render.h"
-#include "settings/settings.h"
 #include "render/text_gl.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
 #include "title/title.h"
 
 #include <GL/gl.h>
@@ -46,20 +47,17 @@ class WideWindow : public testing::Test {
         ASSERT_TRUE(screen.ok());
         make_coded_font();
         textures[TexVt] = make_plain_texture(title_colour);
-        apply_switch_defaults();
-        game_state = GameState{};
+        reset_program_state();
         game_state.platformWidth = 4;
         game_state.escapesPerRow = 3;
         game_state.stepsPar = -1;
-        greeting_timer = start_delay = title_clock = 0;
         scr_width = screen.width();
         scr_height = screen.height();
         scr_stretch = 0;
     }
     void TearDown() override {
         scr_width = scr_height = scr_stretch = 0;
-        game_state = GameState{};
-        apply_switch_defaults();
+        reset_program_state();
     }
     void clear(Rgba c) {
         use_whole_window();

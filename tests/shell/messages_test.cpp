@@ -1,5 +1,6 @@
 // The message list of the game state: where pushed lines queue, and the bounded text copy.
 #include "game/game.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace {
 
 TEST(PushMessage, LinesQueueAboveTheHighestWaitingLine) {
-    game_state = GameState();
+    reset_program_state();
     push_message("first");
     push_message("second");
     EXPECT_EQ(game_state.messages[0].pos, 11.0f);
@@ -30,7 +31,7 @@ TEST(PushMessage, LinesQueueAboveTheHighestWaitingLine) {
 }
 
 TEST(PushMessage, AFullListDropsTheLine) {
-    game_state = GameState();
+    reset_program_state();
     for (int i = 0; i < message_slots; ++i)
         push_message(std::to_string(i).c_str());
     GameState before = game_state;

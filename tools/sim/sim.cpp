@@ -128,7 +128,7 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
 void run_tick_holding(InputSet inputs) {
     scripted_inputs = inputs;
     ++sim_tick;
-    update_tick();
+    run_headless_tick();
 }
 
 void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)()) {
@@ -168,13 +168,9 @@ std::string format_event(const SimEvent& event) {
 }
 
 void start_like_program(const char* puzzleDirectory, bool greeting) {
-    game_state = GameState{};
-    input_state = InputState{};
+    reset_program_state();
     scripted_inputs = no_input;
-    switch_menu_open = 0;
-    switch_cursor = 0;
     load_puzzle_files_from(puzzleDirectory);
-    return_to_title();
     if (greeting) {
         greeting_timer = 8.0f;
         play_sample(SampleSoftZ03);

@@ -64,9 +64,8 @@ void stop_recording();
 // "T sound NAME", "T halt" or "T message TEXT".
 std::string format_event(const SimEvent& event);
 
-// Puts the program where start-up leaves it: every game, input and title value at zero, the
-// puzzle files loaded from directory, the title without or with the greeting, the switches
-// at their defaults.
+// Puts the program where start-up leaves it: reset_program_state, the puzzle files loaded from
+// directory, the title without or with the greeting, the switches at their defaults.
 void start_like_program(const char* puzzleDirectory, bool greeting);
 
 // "LABEL=VALUE", blanks in the label also written as '_'; the value must lie within the row's

@@ -98,18 +98,13 @@ long long sample_counts[SampleCount];
 long long many_hits;
 long long lines_pushed;
 
-// Perfects by their par: none (a generated puzzle), under, at and over it.
+// Perfects by ParGrade.
 long long perfects_by_par[4];
 
 void count_sample(SampleId sample) {
     ++sample_counts[sample];
     if (sample != SamplePerfectaah) return;
-    const GameState& g = game_state;
-    int grade = g.stepsPar == -1            ? 0
-                : g.stepsUsed < g.stepsPar  ? 1
-                : g.stepsUsed == g.stepsPar ? 2
-                                            : 3;
-    ++perfects_by_par[grade];
+    ++perfects_by_par[par_grade()];
 }
 void count_line(const char* text) {
     ++lines_pushed;
@@ -327,7 +322,7 @@ void play_session(long long budget) {
         previous = scripted_inputs;
         int menuBefore = switch_menu_open;
         ++sim_tick;
-        update_tick();
+        run_headless_tick();
         ++report.ticks;
         if (const char* broken = check_game_invariants()) fail_at(broken, t);
         if (switch_menu_open && !menuBefore) ++report.switchMenuOpened;
@@ -389,10 +384,10 @@ bool print_report(long long ticks) {
         {"rows of cubes falling off", s[SampleFall]},
         {"rows broken off", s[SampleTm2Lightning000]},
         {"perfects", s[SamplePerfectaah]},
-        {"perfects of generated puzzles", perfects_by_par[0]},
-        {"perfects under par", perfects_by_par[1]},
-        {"perfects at par", perfects_by_par[2]},
-        {"perfects over par", perfects_by_par[3]},
+        {"perfects of generated puzzles", perfects_by_par[NoPar]},
+        {"perfects under par", perfects_by_par[UnderPar]},
+        {"perfects at par", perfects_by_par[AtPar]},
+        {"perfects over par", perfects_by_par[OverPar]},
         {"games lost", s[SampleUwaaa]},
         {"stages cleared", s[SampleSoftZ02]},
         {"pause menu choices", s[SampleSynthSweep2]},

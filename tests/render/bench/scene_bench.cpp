@@ -19,13 +19,11 @@ void prepare(benchmark::State& state, Offscreen& screen) {
     if (!screen.ok() || !load_test_textures()) state.SkipWithError("no offscreen context");
     scr_width = screen.width();
     scr_height = screen.height();
-    in_game = 1;
     init_gl_state();
     make_busy_game();
     // Settle the camera where play leaves it, so the paused frame holds a real view.
-    Vec3f eye, target;
     for (int i = 0; i < 300; ++i)
-        compute_scene_camera(&eye, &target);
+        advance_camera();
 }
 
 // The whole frame as the program composes it, finished before the clock stops. The rasterizer

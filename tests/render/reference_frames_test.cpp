@@ -1,0 +1,189 @@
+// Whole busy frames compared pixel for pixel with reference pictures drawn before the scene's
+// drawing was made faster: a faster frame must show exactly the same picture. Set
+// VORKANE_WRITE_REFERENCE=1 to write the pictures anew into tests/render/reference (only after
+// looking at them); a frame that differs is kept beside the test for a look.
+#include "busy_game.h"
+#include "offscreen.h"
+#include "test_textures.h"
+
+#include "game/game.h"
+#include "render/render_local.h"
+#include "settings/settings.h"
+#include "shell/frame_gl.h"
+#include "shell/shell.h"
+#include "title/title.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pixels = std::vector<unsigned char>; // RGB rows, top row first
+
+Pixels read_frame(int width, int height) {
+    Pixels bottom_up(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+    Pixels rows(bottom_up.size());
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottom_up[(height - 1 - y) * stride], stride, &rows[y * stride]);
+    return rows;
+}
+
+bool write_png(const std::string& path, const Pixels& rgb, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool read_png(const std::string& path, Pixels* rgb, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    if (image.width != static_cast<png_uint_32>(width) ||
+        image.height != static_cast<png_uint_32>(height)) {
+        png_image_free(&image);
+        return false;
+    }
+    rgb->resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr) != 0;
+}
+
+struct Scene {
+    const char* name;
+    std::function<void()> make; // the state to draw, from the busy game
+};
+
+// The busiest game, with the camera settled where the frame's view leads it.
+void busy_with(const std::function<void(GameState&)>& change) {
+    make_busy_game();
+    change(game_state);
+    for (int i = 0; i < 300; ++i)
+        advance_camera();
+}
+
+const Scene scenes[] = {
+    // A puzzle rolling onto marks, the block still rising, falling pieces, capture flashes, a
+    // breaking row, messages, and all of it mirrored in the floor.
+    {"busy", [] { busy_with([](GameState&) {}); }},
+    {"paused",
+     [] {
+         busy_with([](GameState& g) {
+             g.paused = 1;
+             g.pauseSelection = 1;
+         });
+     }},
+    // An Advantage blast: armed squares round green marks, cubes sinking in their light.
+    {"blast",
+     [] {
+         busy_with([](GameState& g) {
+             for (int r = 20; r < 31; ++r)
+                 for (int c = 0; c < 7; ++c) {
+                     g.cells[r][c] = (r + c) % 4 == 0 ? GreenMark : Armed;
+                     g.cellFlash[r][c] = 0.1f + 0.08f * static_cast<float>((r * 7 + c) % 12);
+                     g.cellCaptureType[r][c] = static_cast<CubeType>(1 + (r + 2 * c) % 4);
+                 }
+         });
+     }},
+    // A perfect: the overview, and the row given back flying in.
+    {"perfect",
+     [] {
+         busy_with([](GameState& g) {
+             g.perfectTimer = 2.0f;
+             g.rowFallTimer = 0;
+         });
+     }},
+    // A lost game: the player falls past the body, drawn with its bottom and depth-tested.
+    {"game_over",
+     [] {
+         busy_with([](GameState& g) {
+             g.gameOverTime = 2.5f;
+             g.playerDropZ = -2.5f;
+             g.rowFallTimer = 0;
+         });
+     }},
+    // The stage bonus: the platform split where the count stands, no cubes mirrored.
+    {"bonus",
+     [] {
+         busy_with([](GameState& g) {
+             g.stageClearTime = 5;
+             g.bonusRowsCounted = 9;
+             g.bonusTickTimer = 0.15f;
+             g.raisedRows = 0;
+             g.puzzleDepth = 0;
+             g.rowFallTimer = 0;
+         });
+     }},
+    // The title with the greeting fading over it.
+    {"title",
+     [] {
+         reset_program_state();
+         in_game = 0;
+         greeting_timer = 1.5f;
+         title_clock = 0.3f;
+     }},
+};
+
+class ReferenceFrames : public testing::TestWithParam<Scene> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.ok());
+        ASSERT_TRUE(load_test_textures());
+        scr_width = screen.width();
+        scr_height = screen.height();
+        init_gl_state();
+    }
+    void TearDown() override { reset_program_state(); }
+    Offscreen screen{640, 480};
+};
+
+TEST_P(ReferenceFrames, MatchTheirReferenceExactly) {
+    const Scene& scene = GetParam();
+    scene.make();
+    compose_frame();
+    glFinish();
+    const int w = screen.width(), h = screen.height();
+    const Pixels drawn = read_frame(w, h);
+    const std::string reference = std::string(VORKANE_REFERENCE_DIR) + "/" + scene.name + ".png";
+    if (std::getenv("VORKANE_WRITE_REFERENCE")) {
+        ASSERT_TRUE(write_png(reference, drawn, w, h)) << reference;
+        return;
+    }
+    Pixels expected;
+    ASSERT_TRUE(read_png(reference, &expected, w, h)) << "cannot read " << reference;
+    int differing = 0, largest = 0, first_x = -1, first_y = -1;
+    for (size_t i = 0; i < drawn.size(); i += 3) {
+        int d = 0;
+        for (size_t k = i; k < i + 3; ++k)
+            d = std::max(d, std::abs(drawn[k] - expected[k]));
+        if (d == 0) continue;
+        if (differing++ == 0) {
+            first_x = static_cast<int>(i / 3) % w;
+            first_y = static_cast<int>(i / 3) / w;
+        }
+        largest = std::max(largest, d);
+    }
+    if (differing > 0) write_png(std::string(scene.name) + "_drawn.png", drawn, w, h);
+    EXPECT_EQ(differing, 0) << scene.name << ": " << differing << " pixels differ, by up to "
+                            << largest << ", the first at (" << first_x << ", " << first_y
+                            << "); the frame drawn is in " << scene.name << "_drawn.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyFrames, ReferenceFrames, testing::ValuesIn(scenes),
+                         [](const testing::TestParamInfo<Scene>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A window so large that every frame takes far longer than a tick, in a private X server; the
+# program must still answer each way out within a second, with status 0:
+#   slow_frames_e2e.sh WAY VORKANE XCLOSE SWAPLOG
+# WAY is escape (the key), close (a close request from outside) or term (SIGTERM). The frame
+# time is measured, not assumed: SWAPLOG (tools/swaplog) logs every swap of the real program.
+set -u
+way=$1
+game=$2
+export E2E_XCLOSE=$3
+swaplog=$4
+. "$(dirname "$0")/../support/e2e.sh"
+
+e2e_prepare_game "$game" "[config]
+skip=1
+skipmavuko=1
+[screen]
+width=5000
+height=5000"
+e2e_start_xvfb
+swaps=$E2E_DIR/swaps.txt
+e2e_launch LD_PRELOAD="$swaplog" SWAPLOG="$swaps" SDL_AUDIODRIVER=dummy
+w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
+# Long enough for ticks to pile up: 128 of them fill SDL's queue in 2.6 s.
+sleep 4
+e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended by itself"
+frame_ms=$(awk 'NR > 1 { print $1 - last } { last = $1 }' "$swaps" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR) print int(v[int((NR + 1) / 2)]) }')
+[ -n "$frame_ms" ] || e2e_fail "fewer than two frames were swapped"
+echo "median frame: $frame_ms ms"
+((frame_ms >= 60)) || e2e_fail "frames take $frame_ms ms, not far longer than the 20 ms tick"
+
+# Milliseconds from bash itself: a process started to read the clock would add its own start.
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((t / 1000))
+}
+case $way in
+escape)
+    e2e_focus "$w"
+    began=$(now_ms)
+    xdotool keydown Escape
+    ;;
+close)
+    began=$(now_ms)
+    e2e_close "$w" || e2e_fail "close request not sent"
+    ;;
+term)
+    began=$(now_ms)
+    kill -TERM "$E2E_GAME_PID"
+    ;;
+*)
+    e2e_fail "unknown way out $way"
+    ;;
+esac
+# wait returns the moment the program ends; a watchdog ends a program that does not.
+(
+    sleep 10
+    kill -KILL "$E2E_GAME_PID"
+) 2>/dev/null &
+watchdog=$!
+status=0
+wait "$E2E_GAME_PID" || status=$?
+took=$(($(now_ms) - began))
+E2E_GAME_PID=
+kill "$watchdog" 2>/dev/null
+[ "$way" = escape ] && xdotool keyup Escape
+echo "$way answered in $took ms"
+[ "$status" = 0 ] || e2e_fail "$way: exit status $status after $took ms, expected 0"
+((took <= 1000)) || e2e_fail "$way took $took ms to end the program, more than 1 s"
