@@ -15,14 +15,15 @@
 //   then stand still until the next event: a roll step completes, a resolution captures or
 //   lets the cubes roll on, or the puzzle ends.
 // Before the first capture the cubes may roll at most three steps (two in a puzzle of one
-// row). A move fails when the real rules do not do what it meant: the walk is blocked, the
-// player is crushed, a black cube is captured, or (for a perfect) a cube escapes.
+// row). A move fails when the real rules do not do what it meant: the walk is blocked, a black
+// cube is captured, the game is lost, or (for a perfect) a cube escapes or the player is
+// crushed.
 //
 // States met again are merged: two states count as one when they look the same relative to
-// the puzzle (its cubes, the marks, the player's mark, the phase of the step; not the player's
-// exact place nor the time left in the phase), the later one is kept only when it has the
-// puzzle further up the platform or a better objective. The search first looks greedily for
-// any perfect (fewest cubes left first), then in order of the objective (escapes, then
+// the puzzle (its cubes, the marks, the player's cell and mark, the phase of the step; not the
+// player's exact place in the cell nor the time left in the phase); the later one is kept only
+// when it has the puzzle further up the platform or a better objective. The search first looks
+// greedily for any perfect (fewest cubes left first), then in order of the objective (escapes, then
 // stepsUsed, neither ever decreases along a play) for a better one; when that search empties
 // its queue within the budget, the result is the optimum over these moves and merges.
 #include "solve.h"
@@ -238,8 +239,9 @@ void play_tick(InputSet inputs, const SearchMode& mode, MovePlay* move) {
     // An escape is charged in the penalty phase before new ones can fall in the same tick.
     int charged = g.escapeTally != tallyBefore ? 1 : 0;
     move->escapes += g.escapedCount - escapedBefore + charged;
-    if (g.playerCrushed || g.gameOverTime != 0 || !in_game || black_captured ||
-        (mode.perfectOnly && !g.perfectPossible && g.perfectTimer == 0))
+    // A perfect is never crushed: the steps then roll fast and black cubes falling off escape.
+    if ((mode.perfectOnly && g.playerCrushed) || g.gameOverTime != 0 || !in_game ||
+        black_captured || (mode.perfectOnly && !g.perfectPossible && g.perfectTimer == 0))
         move->failed = true;
     if (waitingForEnd && (g.stepTimer == 0 || g.puzzleDepth > 0 || g.riseTimer > 0 ||
                           g.stageClearTime > 0 || g.perfectTimer > 0))
@@ -388,7 +390,9 @@ std::string relative_key() {
     int rear = std::min(front - g.raisedRows, 3);
     // The phase of the step: rolling, waiting, or a resolution due on the next tick.
     int phase = g.stepTimer == 0 ? 0 : g.stepTimer == 0.001f ? 1 : 2;
-    int fields[] = {g.puzzleDepth,
+    int fields[] = {player_col(),
+                    player_row() - front,
+                    g.puzzleDepth,
                     g.platformLength - front,
                     rear,
                     phase,
