@@ -173,6 +173,8 @@ void set_game_rand_state(unsigned long state);
 // Seed taken by new_game; the clock unless a tool fixes it.
 extern bool game_seed_fixed;
 extern unsigned game_fixed_seed;
+// Sees the seed of every new game when set: recordings keep it.
+extern void (*seed_observer)(unsigned seed);
 
 // Optional puzzle files, read once at start-up from the working directory.
 constexpr int group_file_size = 238000;
@@ -209,6 +211,23 @@ int cell_col(float x);
 int cell_row(float y);
 // A puzzle cube stands on platform cell (row, col).
 bool cube_on_cell(int row, int col);
+
+// What the window advances once per frame, after the tick; the renderer runs it as it draws and
+// headless runs once per tick.
+struct CameraView {
+    Vec3f eye;
+    Vec3f target;
+    bool remembered; // the camera memory (cameraEye, cameraTarget) takes this view
+};
+// This frame's view from the game state and the camera memory. Skipping: FastForward is held
+// with nothing to catch.
+CameraView scene_camera(const GameState& g, bool skipping);
+// One frame of the camera: scene_camera, remembered where it says so. Returns the view.
+CameraView advance_camera();
+// One frame of the message lines: each active one moves up a step and leaves at the top.
+void advance_message_scroll();
+// The stage bonus is counting the platform's rows, which splits the platform.
+bool bonus_count_running(const GameState& g);
 
 // Checks the invariants the rules keep; returns null or a description of the first broken one.
 const char* check_game_invariants();

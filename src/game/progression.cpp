@@ -25,7 +25,9 @@ void clear_rows(int rows) {
 
 void new_game() {
     GameState& g = game_state;
-    game_srand(game_seed_fixed ? game_fixed_seed : static_cast<unsigned>(std::time(nullptr)));
+    unsigned seed = game_seed_fixed ? game_fixed_seed : static_cast<unsigned>(std::time(nullptr));
+    game_srand(seed);
+    if (seed_observer) seed_observer(seed);
     g.stageIndex = sw_stage_select;
     g.score = 0;
     g.allStagesCleared = 0;

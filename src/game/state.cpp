@@ -103,6 +103,7 @@ void set_game_rand_state(unsigned long state) {
 
 bool game_seed_fixed = false;
 unsigned game_fixed_seed = 0;
+void (*seed_observer)(unsigned seed);
 
 int cell_col(float x) {
     int c = static_cast<int>(x);

@@ -9,6 +9,7 @@
 #include "input/input_platform.h"
 #include "settings/settings.h"
 #include "shell/frame_gl.h"
+#include "shell/recording.h"
 
 #include <SDL_mixer.h>
 
@@ -163,8 +164,8 @@ void main_loop() {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     // Sleeps until the timer posts a tick or a signal comes; every tick wakes it, so key and
-    // close events wait at most one tick.
-    while (!pump_events()) {
+    // close events wait at most one tick. A recording being played ends the loop at its end.
+    while (!pump_events() && !replay.over) {
         while (sem_wait(&wake_main_loop) != 0) {
         }
     }

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "input/input.h"
+#include "shell/recording.h"
 #include "title/title.h"
 
 int in_game;
@@ -37,11 +38,20 @@ void start_game() {
     new_game();
 }
 
+void run_headless_tick() {
+    update_tick();
+    if (!in_game) return;
+    advance_camera();
+    advance_message_scroll();
+}
+
 void update_tick() {
     sample_input();
+    if (!replay_input()) return;
     if (in_game) {
         if (update_game()) return_to_title();
     } else if (update_title()) {
         start_game();
     }
+    replay_check();
 }

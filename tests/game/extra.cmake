@@ -13,7 +13,14 @@ add_test(NAME sim_golden_whole_game
 add_test(NAME sim_golden_first_puzzle
          COMMAND ${sim_dir}/run_golden.sh ${sim} ${sim_dir}/first_puzzle.expected
                  --start --seed 3 --ticks 280
-                 --fields raisedRows,stepTimer,puzzleDepth,puzzle)
+                 --fields raisedRows,stepTimer,puzzleDepth,puzzle,cameraEye,cameraTarget)
+
+# The camera follows the player headless as it does under the window: at the left edge of the
+# 4-wide platform the eye stands 2.5 times as far out, at x = -3.
+add_test(NAME sim_camera_follows_the_player
+         COMMAND ${sim} --start --seed 3 --fields playerX,cameraEye ${sim_dir}/walk_left.script)
+set_tests_properties(sim_camera_follows_the_player PROPERTIES PASS_REGULAR_EXPRESSION
+                     "\n400 state playerX=0 cameraEye=-2.99999881,5.99999762,16.5\n$")
 
 # The first puzzle of stage 0 appears on tick 272, shaped by the switches.
 foreach(case "all_hidden|HIDDEN=100|4444/4444" "all_green|RE_GREEN=100|2222/2222"
@@ -43,6 +50,20 @@ foreach(case "unknown_option|--bogus|--bogus"
         "bad_switch_value|\"WAVES=two\"|--switch;WAVES=two"
         "missing_script|no-such.script|no-such.script"
         "bad_script_line|script line 3|${sim_dir}/bad_line.script")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  list(SUBLIST parts 2 -1 arguments)
+  add_test(NAME sim_rejects_${name}
+           COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
+endforeach()
+
+# A recording written by the tool replays to the same trace; damage and disagreement are caught.
+add_test(NAME sim_record_and_replay
+         COMMAND ${sim_dir}/replay_tool.sh ${sim} ${sim_dir}/whole_game.script)
+foreach(case "replay_with_script|--replay takes the input|--replay;x.vkr;${sim_dir}/empty.script"
+        "replay_with_seed|--replay takes the input|--replay;x.vkr;--seed;3"
+        "record_with_start|--start cannot be recorded|--record;x.vkr;--start")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
   list(GET parts 1 text)

@@ -9,6 +9,12 @@ foreach(scenario escape close no-gl no-display lost-x)
 endforeach()
 target_compile_definitions(shell_tests PRIVATE VORKANE_VERSION="${PROJECT_VERSION}")
 
+# A game recorded in the window, replayed by vorkane-sim and watched again with --play.
+add_test(NAME shell_record_e2e
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/record_e2e.sh $<TARGET_FILE:vorkane>
+                 $<TARGET_FILE:vorkane-sim> ${CMAKE_CURRENT_BINARY_DIR}/record_e2e)
+set_tests_properties(shell_record_e2e PROPERTIES TIMEOUT 120)
+
 # Frames far slower than the tick: Escape, a close request and SIGTERM still end it at once.
 foreach(way escape close term)
   add_test(NAME shell_slow_frames_${way}

@@ -4,6 +4,7 @@
 #include "sim.h"
 
 #include "game/game.h"
+#include "shell/recording.h"
 #include "shell/shell.h"
 
 #include <cerrno>
@@ -17,8 +18,10 @@ namespace {
 const char* const usage =
     "usage: vorkane-sim [--seed N] [--start] [--greeting] [--switch LABEL=VALUE]...\n"
     "                   [--puzzle-dir DIR] [--pick K] [--ticks N] [--fields NAME,NAME,...]\n"
-    "                   [--quiet] [--bot | SCRIPT]\n"
-    "--bot plays in place of a script, until the game is back on the title screen.\n";
+    "                   [--quiet] [--record FILE] [--bot | SCRIPT]\n"
+    "       vorkane-sim --replay FILE [--puzzle-dir DIR] [--fields NAME,...] [--quiet]\n"
+    "--bot plays in place of a script, until the game is back on the title screen.\n"
+    "--record writes a recording the game plays with --play; --replay runs one.\n";
 
 struct SimOptions {
     bool seeded = false;
@@ -33,10 +36,18 @@ struct SimOptions {
     long long ticks = -1; // -1: as long as the script
     std::vector<std::string> fields;
     std::string script; // empty: standard input
+    std::string record; // recording to write
+    std::string replay; // recording to run in place of a script
 };
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vorkane-sim: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+// A file that cannot be used: one line, without the usage.
+int fail_with(const std::string& message) {
+    std::fprintf(stderr, "vorkane-sim: %s\n", message.c_str());
     return 2;
 }
 
@@ -63,7 +74,8 @@ int parse_options(int argc, char** argv, SimOptions* options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool takesValue = arg == "--seed" || arg == "--switch" || arg == "--puzzle-dir" ||
-                          arg == "--pick" || arg == "--ticks" || arg == "--fields";
+                          arg == "--pick" || arg == "--ticks" || arg == "--fields" ||
+                          arg == "--record" || arg == "--replay";
         if (takesValue && i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
         long long number = 0;
@@ -80,6 +92,10 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             if (!parse_number(value, 0, puzzles_per_group - 1, &number))
                 return fail("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
             options->pick = static_cast<int>(number);
+        } else if (arg == "--record") {
+            options->record = value;
+        } else if (arg == "--replay") {
+            options->replay = value;
         } else if (arg == "--switch") {
             options->switches.push_back(value);
         } else if (arg == "--puzzle-dir") {
@@ -111,6 +127,14 @@ int parse_options(int argc, char** argv, SimOptions* options) {
     }
     if (options->bot && !options->script.empty())
         return fail("--bot plays without a script: \"" + options->script + "\"");
+    // The window starts a game only from the input, so a recording must too.
+    if (!options->record.empty() && options->start)
+        return fail("--start cannot be recorded: start the game with Mark");
+    bool startChosen = options->seeded || options->start || options->greeting || options->bot ||
+                       options->pick >= 0 || options->ticks >= 0 || !options->switches.empty() ||
+                       !options->script.empty() || !options->record.empty();
+    if (!options->replay.empty() && startChosen)
+        return fail("--replay takes the input, the seeds and the switches from the recording");
     return -1;
 }
 
@@ -149,6 +173,14 @@ void run_and_report_bot(long long total, void (*after_tick)()) {
                  r.puzzles, r.perfects, r.geniuses, r.escapes, r.unsolved);
 }
 
+// Runs the recording being played to its end, or to the tick where the game disagrees with it.
+void run_replay(void (*after_tick)()) {
+    for (long long n = 0; n < replay.totalTicks && !replay.over; ++n) {
+        run_tick_holding(no_input);
+        if (after_tick) after_tick();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +190,12 @@ int main(int argc, char** argv) {
 
     std::vector<ScriptLine> script;
     std::string error;
-    if (!options.bot) {
+    bool replaying = !options.replay.empty();
+    if (replaying && !begin_playback(options.replay, &error)) return fail_with(error);
+    if (!options.record.empty() && !begin_recording(options.record, &error))
+        return fail_with(error);
+    if (replaying) options.greeting = replay.start.greeting != 0;
+    if (!options.bot && !replaying) {
         std::FILE* file = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
         if (!file) return fail("cannot read script \"" + options.script + "\"");
         bool parsed = parse_script(file, &script, &error);
@@ -185,12 +222,23 @@ int main(int argc, char** argv) {
     for (const ScriptLine& line : script)
         scriptTicks += line.count;
     printed_fields = options.fields;
-    if (options.bot)
+    if (replaying)
+        run_replay(printing ? print_tick : nullptr);
+    else if (options.bot)
         run_and_report_bot(options.ticks >= 0 ? options.ticks : LLONG_MAX,
                            printing ? print_tick : nullptr);
     else
         run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
                    printing ? print_tick : nullptr);
     std::fflush(stdout);
+    if (!finish_recording()) {
+        std::fprintf(stderr, "vorkane-sim: cannot write the recording \"%s\" whole\n",
+                     options.record.c_str());
+        return 1;
+    }
+    if (!replay.failure.empty()) {
+        std::fprintf(stderr, "vorkane-sim: %s\n", replay.failure.c_str());
+        return 1;
+    }
     return 0;
 }

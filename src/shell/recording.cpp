@@ -1,0 +1,487 @@
+#include "shell/recording.h"
+
+#include "input/input.h"
+#include "shell/shell.h"
+#include "title/title.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+Replay replay;
+
+namespace {
+
+const char magic[8] = {'V', 'K', 'R', 'E', 'C', 'O', 'R', 'D'};
+constexpr size_t header_bytes = 8 + 2 + 3 + 4 * switch_count + 1 + 4 + 4;
+constexpr int input_bit_count = 2 * button_count + 2 * direction_count + 2;
+// The largest axis reading the input folding gives: a raw pad value over a divisor of 1.
+constexpr float axis_limit = 32768;
+
+// FNV-1a, 32 bits.
+struct Hash {
+    uint32_t value = 2166136261u;
+    void add(const void* bytes, size_t size) {
+        const unsigned char* p = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ p[i]) * 16777619u;
+    }
+    template <typename T> void add(const T& item) { add(&item, sizeof item); }
+};
+
+uint32_t get_u32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float get_f32(const unsigned char* p) {
+    uint32_t bits = get_u32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void put_u8(std::string* out, unsigned v) {
+    out->push_back(static_cast<char>(v & 0xff));
+}
+
+void put_u32(std::string* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        put_u8(out, v >> (8 * i));
+}
+
+void put_f32(std::string* out, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    put_u32(out, bits);
+}
+
+// Bytes each kind of entry takes after its kind byte.
+size_t entry_body_size(unsigned char kind) {
+    switch (kind) {
+    case InputRun:
+        return 16;
+    case SeedRecord:
+        return 4;
+    case CheckRecord:
+        return 8;
+    case EndRecord:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Reads the entry at *at; false when the bytes end within it or its kind is unknown.
+bool read_entry(const unsigned char* data, size_t size, size_t* at, RecordEntry* entry) {
+    unsigned char kind = data[*at];
+    size_t body = entry_body_size(kind);
+    if (body == 0 || size - *at - 1 < body) return false;
+    const unsigned char* p = data + *at + 1;
+    *entry = RecordEntry{static_cast<RecordKind>(kind), 0, 0, {}};
+    switch (kind) {
+    case InputRun:
+        entry->count = get_u32(p);
+        entry->input = {get_u32(p + 4), get_f32(p + 8), get_f32(p + 12)};
+        break;
+    case SeedRecord:
+        entry->value = get_u32(p);
+        break;
+    case CheckRecord:
+        entry->count = get_u32(p);
+        entry->value = get_u32(p + 4);
+        break;
+    default:
+        entry->count = get_u32(p);
+        break;
+    }
+    *at += 1 + body;
+    return true;
+}
+
+void write_bytes(const std::string& bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), replay.file) != bytes.size())
+        replay.writeFailed = true;
+}
+
+void write_header() {
+    const RecordingStart& s = replay.start;
+    std::string out(magic, sizeof magic);
+    put_u8(&out, recording_version & 0xff);
+    put_u8(&out, recording_version >> 8);
+    put_u8(&out, static_cast<unsigned>(s.greeting));
+    put_u8(&out, static_cast<unsigned>(s.switchMenuOpen));
+    put_u8(&out, switch_count);
+    for (int value : s.switches)
+        put_u32(&out, static_cast<uint32_t>(value));
+    put_u8(&out, static_cast<unsigned>(s.puzzleFilesLoaded));
+    put_u32(&out, s.puzzleCheck);
+    put_u32(&out, static_cast<uint32_t>(s.filePuzzlePick));
+    write_bytes(out);
+}
+
+void write_entry(RecordKind kind, uint32_t count, uint32_t value) {
+    std::string out;
+    put_u8(&out, kind);
+    put_u32(&out, count);
+    if (kind == CheckRecord) put_u32(&out, value);
+    write_bytes(out);
+}
+
+// Writes the input run gathered so far, if any.
+void flush_run() {
+    if (replay.runLeft == 0) return;
+    std::string out;
+    put_u8(&out, InputRun);
+    put_u32(&out, replay.runLeft);
+    put_u32(&out, replay.runInput.bits);
+    put_f32(&out, replay.runInput.axisX);
+    put_f32(&out, replay.runInput.axisY);
+    write_bytes(out);
+    replay.runLeft = 0;
+}
+
+void note_seed(unsigned seed) {
+    replay.seedSeen = true;
+    replay.seed = seed;
+}
+
+void start_from_recording() {
+    const RecordingStart& s = replay.start;
+    greeting_timer = s.greeting ? 8.0f : 0;
+    switch_menu_open = s.switchMenuOpen;
+    for (int i = 0; i < switch_count; ++i)
+        *dip_switches[i].value = s.switches[i];
+    file_puzzle_pick = s.filePuzzlePick;
+}
+
+void stop_playback(const std::string& failure) {
+    replay.over = true;
+    replay.failure = failure;
+}
+
+RecordEntry next_entry() {
+    RecordEntry entry{};
+    read_entry(replay.data.data(), replay.data.size(), &replay.at, &entry);
+    return entry;
+}
+
+RecordKind next_kind() {
+    return static_cast<RecordKind>(replay.data[replay.at]);
+}
+
+bool record_input_tick() {
+    if (!replay.started) {
+        replay.started = true;
+        replay.start = recording_start_from_state();
+        write_header();
+    }
+    replay.seedSeen = false;
+    return true;
+}
+
+bool play_input_tick() {
+    if (replay.over) return false;
+    if (!replay.started) {
+        replay.started = true;
+        start_from_recording();
+        if (replay.start.puzzleFilesLoaded != puzzleFilesLoaded ||
+            replay.start.puzzleCheck != puzzle_files_check()) {
+            stop_playback(replay.start.puzzleFilesLoaded
+                              ? "the recording needs the puzzle files it was made with"
+                              : "the recording was made without puzzle files");
+            return false;
+        }
+    }
+    while (replay.runLeft == 0) {
+        RecordEntry entry = next_entry();
+        if (entry.kind == SeedRecord) {
+            game_seed_fixed = true;
+            game_fixed_seed = entry.value;
+        } else if (entry.kind == InputRun) {
+            replay.runLeft = entry.count;
+            replay.runInput = entry.input;
+        } else {
+            replay.over = true; // the end record of a recording without ticks
+            return false;
+        }
+    }
+    apply_recorded_input(replay.runInput);
+    return true;
+}
+
+void record_check_tick() {
+    ++replay.ticks;
+    RecordedInput input = recorded_input_from_state();
+    if (replay.seedSeen) {
+        flush_run();
+        write_entry(SeedRecord, replay.seed, 0);
+    }
+    if (replay.runLeft > 0 && !(input == replay.runInput)) flush_run();
+    replay.runInput = input;
+    ++replay.runLeft;
+    if (replay.ticks % check_interval == 0) {
+        flush_run();
+        write_entry(CheckRecord, static_cast<uint32_t>(replay.ticks), rules_check_value());
+    }
+}
+
+void play_check_tick() {
+    ++replay.ticks;
+    if (--replay.runLeft > 0) return;
+    if (next_kind() == CheckRecord) {
+        RecordEntry check = next_entry();
+        if (check.value != rules_check_value()) {
+            stop_playback("the game disagrees with the recording at tick " +
+                          std::to_string(replay.ticks));
+            return;
+        }
+    }
+    if (next_kind() == EndRecord) replay.over = true;
+}
+
+} // namespace
+
+bool operator==(const RecordedInput& a, const RecordedInput& b) {
+    return a.bits == b.bits && std::memcmp(&a.axisX, &b.axisX, sizeof a.axisX) == 0 &&
+           std::memcmp(&a.axisY, &b.axisY, sizeof a.axisY) == 0;
+}
+
+RecordedInput recorded_input_from_state() {
+    const InputState& s = input_state;
+    unsigned bits = 0;
+    int bit = 0;
+    auto put = [&](bool on) { bits |= (on ? 1u : 0u) << bit++; };
+    for (bool on : s.held)
+        put(on);
+    for (bool on : s.pressed)
+        put(on);
+    for (bool on : s.dirPressed)
+        put(on);
+    for (bool on : s.dirRepeat)
+        put(on);
+    put(s.anyHeld);
+    put(s.anyPressed);
+    return {bits, s.axisX, s.axisY};
+}
+
+void apply_recorded_input(const RecordedInput& input) {
+    InputState& s = input_state;
+    int bit = 0;
+    auto take = [&]() { return (input.bits >> bit++ & 1u) != 0; };
+    for (bool& on : s.held)
+        on = take();
+    for (bool& on : s.pressed)
+        on = take();
+    for (bool& on : s.dirPressed)
+        on = take();
+    for (bool& on : s.dirRepeat)
+        on = take();
+    s.anyHeld = take();
+    s.anyPressed = take();
+    s.axisX = input.axisX;
+    s.axisY = input.axisY;
+}
+
+RecordingStart recording_start_from_state() {
+    RecordingStart s{};
+    s.greeting = greeting_timer > 0 ? 1 : 0;
+    s.switchMenuOpen = switch_menu_open ? 1 : 0;
+    for (int i = 0; i < switch_count; ++i)
+        s.switches[i] = *dip_switches[i].value;
+    s.puzzleFilesLoaded = puzzleFilesLoaded ? 1 : 0;
+    s.puzzleCheck = puzzle_files_check();
+    s.filePuzzlePick = file_puzzle_pick;
+    return s;
+}
+
+unsigned puzzle_files_check() {
+    if (!puzzleFilesLoaded) return 0;
+    Hash h;
+    h.add(groupData, sizeof groupData);
+    h.add(stepsData, sizeof stepsData);
+    return h.value;
+}
+
+unsigned rules_check_value() {
+    GameState s;
+    std::memcpy(&s, &game_state, sizeof s);
+    s.cameraEye = s.cameraTarget = Vec3f{};
+    std::memset(s.messages, 0, sizeof s.messages);
+    Hash h;
+    h.add(&s, sizeof s);
+    h.add(in_game);
+    h.add(greeting_timer);
+    h.add(start_delay);
+    h.add(title_clock);
+    h.add(code_step);
+    h.add(switch_menu_open);
+    h.add(switch_cursor);
+    for (const DipSwitchDef& row : dip_switches)
+        h.add(*row.value);
+    h.add(game_rand_state());
+    return h.value;
+}
+
+bool parse_recording(const unsigned char* data, size_t size, RecordingStart* start,
+                     long long* ticks, std::string* error) {
+    if (size < sizeof magic || std::memcmp(data, magic, sizeof magic) != 0) {
+        *error = "not a vorkane recording";
+        return false;
+    }
+    if (size < header_bytes) {
+        *error = "recording cut short in its header";
+        return false;
+    }
+    const unsigned char* p = data + sizeof magic;
+    unsigned version = p[0] | p[1] << 8;
+    if (version != recording_version) {
+        *error = "recording version " + std::to_string(version) + " is not supported (this is " +
+                 std::to_string(recording_version) + ")";
+        return false;
+    }
+    RecordingStart s{};
+    s.greeting = p[2];
+    s.switchMenuOpen = p[3];
+    bool good = s.greeting <= 1 && s.switchMenuOpen <= 1 && p[4] == switch_count;
+    p += 5;
+    for (int i = 0; i < switch_count; ++i, p += 4) {
+        s.switches[i] = static_cast<int32_t>(get_u32(p));
+        good = good && s.switches[i] >= dip_switches[i].minimum &&
+               s.switches[i] <= dip_switches[i].maximum;
+    }
+    s.puzzleFilesLoaded = p[0];
+    s.puzzleCheck = get_u32(p + 1);
+    s.filePuzzlePick = static_cast<int32_t>(get_u32(p + 5));
+    good = good && s.puzzleFilesLoaded <= 1 && (s.puzzleFilesLoaded || s.puzzleCheck == 0) &&
+           s.filePuzzlePick >= -1 && s.filePuzzlePick < puzzles_per_group;
+    if (!good) {
+        *error = "damaged recording: bad values in its header";
+        return false;
+    }
+    long long total = 0;
+    size_t at = header_bytes;
+    unsigned char previousKind = 0;
+    while (true) {
+        if (at == size) {
+            *error = "recording cut short after tick " + std::to_string(total);
+            return false;
+        }
+        size_t entryAt = at;
+        RecordEntry e;
+        if (!read_entry(data, size, &at, &e)) {
+            *error = entry_body_size(data[entryAt]) == 0
+                         ? "damaged recording: unknown record at byte " + std::to_string(entryAt)
+                         : "recording cut short after tick " + std::to_string(total);
+            return false;
+        }
+        std::string fault;
+        if (e.kind == InputRun) {
+            if (e.count == 0 || e.input.bits >> input_bit_count != 0 ||
+                !(std::fabs(e.input.axisX) <= axis_limit) ||
+                !(std::fabs(e.input.axisY) <= axis_limit))
+                fault = "bad input record";
+            total += e.count;
+            if (total > UINT32_MAX) fault = "too many ticks";
+        } else if (e.kind == CheckRecord &&
+                   (previousKind != InputRun || e.count != total || total % check_interval != 0)) {
+            fault = "check value out of place";
+        } else if (e.kind == EndRecord) {
+            if (e.count != total)
+                fault = "end record does not match its ticks";
+            else if (at != size)
+                fault = "bytes after the end record";
+        }
+        if (!fault.empty()) {
+            *error = "damaged recording at byte " + std::to_string(entryAt) + ": " + fault;
+            return false;
+        }
+        if (e.kind == EndRecord) break;
+        previousKind = e.kind;
+    }
+    *start = s;
+    *ticks = total;
+    return true;
+}
+
+bool begin_recording(const std::string& path, std::string* error) {
+    replay = Replay{};
+    replay.file = std::fopen(path.c_str(), "wb");
+    if (!replay.file) {
+        *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    replay.mode = ReplayMode::Recording;
+    replay.path = path;
+    seed_observer = note_seed;
+    return true;
+}
+
+bool begin_playback(const std::string& path, std::string* error) {
+    replay = Replay{};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = "cannot read \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<unsigned char> data;
+    unsigned char chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 &&
+           data.size() <= static_cast<size_t>(recording_max_bytes))
+        data.insert(data.end(), chunk, chunk + n);
+    bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) {
+        *error = "cannot read \"" + path + "\"";
+        return false;
+    }
+    if (data.size() > static_cast<size_t>(recording_max_bytes)) {
+        *error = "\"" + path + "\" is too large to be a recording";
+        return false;
+    }
+    std::string why;
+    if (!parse_recording(data.data(), data.size(), &replay.start, &replay.totalTicks, &why)) {
+        *error = "\"" + path + "\": " + why;
+        return false;
+    }
+    replay.mode = ReplayMode::Playing;
+    replay.path = path;
+    replay.data = std::move(data);
+    replay.at = header_bytes;
+    game_seed_fixed = true;
+    return true;
+}
+
+bool replay_input() {
+    switch (replay.mode) {
+    case ReplayMode::Recording:
+        return record_input_tick();
+    case ReplayMode::Playing:
+        return play_input_tick();
+    default:
+        return true;
+    }
+}
+
+void replay_check() {
+    if (replay.mode == ReplayMode::Recording)
+        record_check_tick();
+    else if (replay.mode == ReplayMode::Playing)
+        play_check_tick();
+}
+
+bool finish_recording() {
+    if (replay.mode != ReplayMode::Recording) return true;
+    if (!replay.started) {
+        replay.start = recording_start_from_state();
+        write_header();
+    }
+    flush_run();
+    write_entry(EndRecord, static_cast<uint32_t>(replay.ticks), 0);
+    bool closed = std::fclose(replay.file) == 0;
+    replay.file = nullptr;
+    replay.mode = ReplayMode::Off;
+    seed_observer = nullptr;
+    return closed && !replay.writeFailed;
+}

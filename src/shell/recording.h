@@ -1,0 +1,96 @@
+// Recorded games: what drives the rules, written tick by tick while a game is played and read
+// back in place of the player's input. The file format is described in docs/recording.md.
+#pragma once
+
+#include "game/game.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+constexpr int recording_version = 1;
+// Ticks between two check values: one second at the window's pace.
+constexpr int check_interval = 50;
+// A larger file is no recording of ours: hours of play take a few megabytes.
+constexpr long recording_max_bytes = 64L << 20;
+
+// The input_state fields the rules read, as one tick of a recording holds them.
+struct RecordedInput {
+    unsigned bits; // held, pressed, dirPressed, dirRepeat, anyHeld, anyPressed, low bit first
+    float axisX;
+    float axisY;
+};
+bool operator==(const RecordedInput& a, const RecordedInput& b);
+RecordedInput recorded_input_from_state();
+void apply_recorded_input(const RecordedInput& input);
+
+// What the rules start from besides the input: settings and switches as the first tick finds
+// them.
+struct RecordingStart {
+    int greeting;       // the greeting runs on the first title screen
+    int switchMenuOpen; // the hidden switch menu is open
+    int switches[switch_count];
+    int puzzleFilesLoaded;
+    unsigned puzzleCheck; // of both puzzle files, 0 without them
+    int filePuzzlePick;   // file_puzzle_pick
+};
+RecordingStart recording_start_from_state();
+
+// A value of everything the rules own: the game state without the renderer's camera memory and
+// message lines, the mode, the title state, the switches and the random generator.
+unsigned rules_check_value();
+// Of the loaded puzzle files, 0 when none are loaded.
+unsigned puzzle_files_check();
+
+enum RecordKind : unsigned char {
+    InputRun = 'I',
+    SeedRecord = 'S',
+    CheckRecord = 'C',
+    EndRecord = 'E'
+};
+struct RecordEntry {
+    RecordKind kind;
+    unsigned count; // InputRun: ticks holding input; CheckRecord: its tick; EndRecord: all ticks
+    unsigned value; // SeedRecord: the seed; CheckRecord: the check value
+    RecordedInput input;
+};
+
+// Checks a whole recording; on damage gives false and a one-line reason.
+bool parse_recording(const unsigned char* data, size_t size, RecordingStart* start,
+                     long long* ticks, std::string* error);
+
+enum class ReplayMode { Off, Recording, Playing };
+
+// The recording or playback of this run; Off unless an option started one.
+struct Replay {
+    ReplayMode mode;
+    std::string path;
+    std::FILE* file;                 // Recording
+    std::vector<unsigned char> data; // Playing: the whole checked file
+    size_t at;                       // Playing: next entry in data
+    RecordingStart start;
+    long long ticks;        // ticks run so far
+    long long totalTicks;   // Playing: the recording's length
+    bool started;           // the first tick has begun
+    unsigned runLeft;       // ticks left in the current input run
+    RecordedInput runInput; // its input
+    bool seedSeen;          // Recording: a new game took a seed during this tick
+    unsigned seed;
+    bool over;           // Playing: the recording has ended, or disagreed
+    std::string failure; // why playback stopped early, one line
+    bool writeFailed;    // Recording: a write failed
+};
+extern Replay replay;
+
+// Open the file; on failure give false and a one-line reason.
+bool begin_recording(const std::string& path, std::string* error);
+bool begin_playback(const std::string& path, std::string* error);
+
+// Called by the tick after sampling the input: records it, or replaces it with the recording's.
+// False once playback is over: the rules then stand still.
+bool replay_input();
+// Called by the tick after the rules: writes or compares the check value every check_interval.
+void replay_check();
+// Ends the recording with its closing record. False when the file could not be written whole.
+bool finish_recording();

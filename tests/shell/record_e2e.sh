@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A game recorded in the real window and watched again, in a private X server:
+#   record_e2e.sh VORKANE VORKANE_SIM SHOT_DIR
+# a short game is played with --record while keys are pressed; vorkane-sim --replay runs the
+# recording and every check value agrees; --play shows it again, and the paused scene it shows
+# is the one screenshot while recording; at its end the program exits 0 by itself.
+set -u
+game=$1
+sim=$2
+shots=$3
+. "$(dirname "$0")/../support/e2e.sh"
+
+e2e_prepare_game "$game" "[config]
+skip=1
+skipmavuko=1
+[screen]
+width=640
+height=480"
+mkdir -p "$shots"
+
+launch() {
+    (cd "$E2E_DIR" && exec env SDL_AUDIODRIVER=dummy ./vorkane "$@") </dev/null >"$E2E_OUT" \
+        2>"$E2E_ERR" &
+    E2E_GAME_PID=$!
+}
+
+# Root-mean-square difference, 0..1, of two screenshots.
+difference() {
+    /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+
+e2e_start_xvfb
+launch --record game.vkr
+w=$(e2e_wait_window vorkane) || e2e_fail "no window while recording"
+e2e_focus "$w"
+sleep 0.5
+e2e_key space
+sleep 5
+xdotool keydown Left
+sleep 0.5
+xdotool keyup Left
+e2e_key space
+e2e_key space
+xdotool keydown Right
+sleep 0.3
+xdotool keyup Right
+e2e_key v
+# The camera's glide and the message lines settle while the game stands paused.
+sleep 5
+e2e_screenshot "$w" "$shots/recorded.png" || e2e_fail "no screenshot while recording"
+sleep 1
+e2e_key Escape
+e2e_wait_exit 20
+[ "$E2E_STATUS" = 0 ] || e2e_fail "recording: exit status $E2E_STATUS"
+[ -s "$E2E_DIR/game.vkr" ] || e2e_fail "no recording written"
+
+(cd "$E2E_DIR" && "$sim" --replay game.vkr >"$shots/replay.txt" 2>"$E2E_DIR/replay.err")
+status=$?
+[ "$status" = 0 ] || e2e_fail "vorkane-sim --replay: status $status: $(cat "$E2E_DIR/replay.err")"
+grep -q "sound tm2_pon000.wav" "$shots/replay.txt" || e2e_fail "the replay placed no mark"
+
+launch --play game.vkr
+w=$(e2e_wait_window vorkane) || e2e_fail "no window while playing"
+best=1
+for i in $(seq 1 60); do
+    e2e_running "$E2E_GAME_PID" || break
+    e2e_screenshot "$w" "$shots/played.png" 2>/dev/null || break
+    d=$(difference "$shots/recorded.png" "$shots/played.png")
+    if awk -v d="$d" 'BEGIN { exit !(d < 0.01) }'; then
+        best=$d
+        break
+    fi
+    sleep 0.25
+done
+awk -v d="$best" 'BEGIN { exit !(d < 0.01) }' ||
+    e2e_fail "playback never showed the paused scene screenshot while recording"
+e2e_wait_exit 30
+[ "$E2E_STATUS" = 0 ] || e2e_fail "playback: exit status $E2E_STATUS (or it did not end by itself)"
+echo ok
