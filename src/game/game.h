@@ -180,6 +180,18 @@ extern void (*seed_observer)(unsigned seed);
 constexpr int group_file_size = 238000;
 constexpr int steps_file_size = 3400;
 constexpr int puzzles_per_group = 200;
+constexpr int puzzle_group_count = 17;
+constexpr int group_bytes = 14000;
+constexpr int record_bytes = 70;
+constexpr int record_row_bytes = 7;
+struct PuzzleGroup {
+    int width;
+    int depth;
+};
+// Every (platform width, puzzle depth) pair of the stage table, in file order.
+extern const PuzzleGroup puzzle_groups[puzzle_group_count];
+// The group of the pair, or -1.
+int find_puzzle_group(int width, int depth);
 extern int puzzleFilesLoaded;
 extern signed char groupData[group_file_size];
 extern signed char stepsData[steps_file_size];
