@@ -181,6 +181,18 @@ extern void (*seed_observer)(unsigned seed);
 constexpr int group_file_size = 238000;
 constexpr int steps_file_size = 3400;
 constexpr int puzzles_per_group = 200;
+constexpr int puzzle_group_count = 17;
+constexpr int group_bytes = 14000;
+constexpr int record_bytes = 70;
+constexpr int record_row_bytes = 7;
+struct PuzzleGroup {
+    int width;
+    int depth;
+};
+// Every (platform width, puzzle depth) pair of the stage table, in file order.
+extern const PuzzleGroup puzzle_groups[puzzle_group_count];
+// The group of the pair, or -1.
+int find_puzzle_group(int width, int depth);
 extern int puzzleFilesLoaded;
 extern signed char groupData[group_file_size];
 extern signed char stepsData[steps_file_size];
@@ -214,6 +226,23 @@ int cell_col(float x);
 int cell_row(float y);
 // A puzzle cube stands on platform cell (row, col).
 bool cube_on_cell(int row, int col);
+
+// What the window advances once per frame, after the tick; the renderer runs it as it draws and
+// headless runs once per tick.
+struct CameraView {
+    Vec3f eye;
+    Vec3f target;
+    bool remembered; // the camera memory (cameraEye, cameraTarget) takes this view
+};
+// This frame's view from the game state and the camera memory. Skipping: FastForward is held
+// with nothing to catch.
+CameraView scene_camera(const GameState& g, bool skipping);
+// One frame of the camera: scene_camera, remembered where it says so. Returns the view.
+CameraView advance_camera();
+// One frame of the message lines: each active one moves up a step and leaves at the top.
+void advance_message_scroll();
+// The stage bonus is counting the platform's rows, which splits the platform.
+bool bonus_count_running(const GameState& g);
 
 // Checks the invariants the rules keep; returns null or a description of the first broken one.
 const char* check_game_invariants();

@@ -84,18 +84,14 @@ static void draw_status() {
     end_text();
 }
 
-// Scrolls every active line one step per frame, drawing those inside the visible band.
+// The active lines inside the visible band.
 static void draw_messages() {
     begin_text();
     glColor4f(1, 1, 1, 1);
-    for (MessageLine& line : game_state.messages) {
-        if (!line.active) continue;
-        if (line.pos < 10) {
-            int length = static_cast<int>(strnlen(line.text, sizeof line.text));
-            draw_text_run(line.text, length, 10, 60 + line.pos * 20, left_run(20, 14));
-        }
-        line.pos -= 0.05f;
-        if (line.pos < 0) line.active = 0;
+    for (const MessageLine& line : game_state.messages) {
+        if (!line.active || line.pos >= 10) continue;
+        int length = static_cast<int>(strnlen(line.text, sizeof line.text));
+        draw_text_run(line.text, length, 10, 60 + line.pos * 20, left_run(20, 14));
     }
     end_text();
 }
@@ -312,4 +308,6 @@ void draw_overlay() {
     if (g.stageClearTime > 0) draw_stage_clear();
     if (g.stepsPar >= 0) draw_steps_against_par();
     if (g.paused) draw_pause_menu();
+    // The lines move on once this frame has shown them.
+    advance_message_scroll();
 }

@@ -154,7 +154,7 @@ void draw_end_wall() {
 
 void draw_platform(int mode) {
     glPushMatrix();
-    if (bonus_count_running()) {
+    if (bonus_count_running(game_state)) {
         draw_split_platform(mode);
     } else {
         // The floor is a backdrop: painted without depth, covered by everything after it.

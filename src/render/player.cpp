@@ -42,7 +42,7 @@ void draw_player() {
     glPushMatrix();
     glTranslatef(g.playerX, g.playerDropZ, g.playerY);
     // Ride the row under the player while the bonus count moves it.
-    if (bonus_count_running()) {
+    if (bonus_count_running(g)) {
         int row = static_cast<int>(g.playerY);
         if (row > g.platformLength - 1) row = g.platformLength - 1;
         if (row < 0) row = 0;

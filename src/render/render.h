@@ -1,6 +1,7 @@
 // 3D scene rendering: the game frame's camera, light and passes, the platform and drawing
 // primitives, the cubes, player, marks and effects, and the in-game overlay. Drawing reads the
-// game state and writes back only the camera memory and the message lines' scroll.
+// game state; the camera memory and the message lines' scroll move on as a frame is drawn,
+// through the core's advance_camera and advance_message_scroll.
 #pragma once
 
 void draw_game_scene();

@@ -8,10 +8,6 @@
 extern Vec3f scene_eye;
 extern Vec3f scene_target;
 
-// This frame's eye and target from the game state; stores them into the camera memory of
-// game_state where the view calls for it. Pure arithmetic, no GL.
-void compute_scene_camera(Vec3f* eye, Vec3f* target);
-
 // Binds one of the loaded textures; a texture that did not load (name 0) draws untextured.
 void bind_texture(TextureId id);
 // Binds the look of a cube type; disguised shows Green and Black as Normal. NoCube binds
@@ -28,7 +24,5 @@ void enable_alpha_blend();
 void begin_light_glow();
 void end_light_glow();
 
-// The stage bonus is counting the platform's rows, which splits the platform.
-bool bonus_count_running();
 // How far the row being counted has slid toward the near end, 0 to 1.
 float bonus_row_slide();

@@ -27,6 +27,10 @@ void reset_program_state();
 // The logic of one tick: sample the input, then advance the game or the title, and change
 // between them where the game or the title asks for it.
 void update_tick();
+// One tick as the window runs it, without drawing: update_tick, then what the tick's frame
+// advances in a game (the camera memory and the message scroll). Tools that run the rules
+// headless call this.
+void run_headless_tick();
 
 // The platform side of start-up, one operation per step, so the order of the steps and their
 // early returns can be followed without SDL.

@@ -38,6 +38,13 @@ void start_game() {
     new_game();
 }
 
+void run_headless_tick() {
+    update_tick();
+    if (!in_game) return;
+    advance_camera();
+    advance_message_scroll();
+}
+
 void update_tick() {
     sample_input();
     if (!replay_input()) return;

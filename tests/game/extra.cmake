@@ -13,7 +13,14 @@ add_test(NAME sim_golden_whole_game
 add_test(NAME sim_golden_first_puzzle
          COMMAND ${sim_dir}/run_golden.sh ${sim} ${sim_dir}/first_puzzle.expected
                  --start --seed 3 --ticks 280
-                 --fields raisedRows,stepTimer,puzzleDepth,puzzle)
+                 --fields raisedRows,stepTimer,puzzleDepth,puzzle,cameraEye,cameraTarget)
+
+# The camera follows the player headless as it does under the window: at the left edge of the
+# 4-wide platform the eye stands 2.5 times as far out, at x = -3.
+add_test(NAME sim_camera_follows_the_player
+         COMMAND ${sim} --start --seed 3 --fields playerX,cameraEye ${sim_dir}/walk_left.script)
+set_tests_properties(sim_camera_follows_the_player PROPERTIES PASS_REGULAR_EXPRESSION
+                     "\n400 state playerX=0 cameraEye=-2.99999881,5.99999762,16.5\n$")
 
 # The first puzzle of stage 0 appears on tick 272, shaped by the switches.
 foreach(case "all_hidden|HIDDEN=100|4444/4444" "all_green|RE_GREEN=100|2222/2222"

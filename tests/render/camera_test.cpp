@@ -31,7 +31,11 @@ class CameraTest : public ::testing::Test {
         g.cameraTarget = old_target;
     }
     Vec3f eye, target;
-    void frame() { compute_scene_camera(&eye, &target); }
+    void frame() {
+        const CameraView view = advance_camera();
+        eye = view.eye;
+        target = view.target;
+    }
     void expect_stored(Vec3f e, Vec3f t) {
         expect_near(game_state.cameraEye, e, "stored eye");
         expect_near(game_state.cameraTarget, t, "stored target");

@@ -1,6 +1,6 @@
 # Drawing tests render offscreen.
 if(TARGET render_tests)
-  target_link_libraries(render_tests PRIVATE offscreen)
+  target_link_libraries(render_tests PRIVATE offscreen vorkane_sim)
 endif()
 
 # Frame-time benchmark of the 3D scene; run by hand, not by CTest.

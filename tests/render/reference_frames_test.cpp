@@ -69,11 +69,9 @@ struct Scene {
 // The busiest game, with the camera settled where the frame's view leads it.
 void busy_with(const std::function<void(GameState&)>& change) {
     make_busy_game();
-    in_game = 1;
     change(game_state);
-    Vec3f eye, target;
     for (int i = 0; i < 300; ++i)
-        compute_scene_camera(&eye, &target);
+        advance_camera();
 }
 
 const Scene scenes[] = {

@@ -157,9 +157,8 @@ Rgba SceneTest::probe(float x, float y, float z) const {
 }
 
 void SceneTest::settle_camera() {
-    Vec3f eye, target;
     for (int i = 0; i < 300; ++i)
-        compute_scene_camera(&eye, &target);
+        advance_camera();
 }
 
 bool greenish(Rgba c) {

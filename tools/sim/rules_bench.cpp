@@ -50,7 +50,7 @@ void BM_UpdateGameBusyStage(benchmark::State& state) {
         }
         scripted_inputs = script[line].inputs;
         ++heldFor;
-        update_tick();
+        run_headless_tick();
         if (!in_game || game_state.stageIndex != stage) {
             state.PauseTiming();
             start_game_at(stage);

@@ -128,7 +128,7 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
 void run_tick_holding(InputSet inputs) {
     scripted_inputs = inputs;
     ++sim_tick;
-    update_tick();
+    run_headless_tick();
 }
 
 void run_script(const std::vector<ScriptLine>& script, long long total, void (*after_tick)()) {

@@ -322,7 +322,7 @@ void play_session(long long budget) {
         previous = scripted_inputs;
         int menuBefore = switch_menu_open;
         ++sim_tick;
-        update_tick();
+        run_headless_tick();
         ++report.ticks;
         if (const char* broken = check_game_invariants()) fail_at(broken, t);
         if (switch_menu_open && !menuBefore) ++report.switchMenuOpened;

@@ -22,9 +22,8 @@ void prepare(benchmark::State& state, Offscreen& screen) {
     init_gl_state();
     make_busy_game();
     // Settle the camera where play leaves it, so the paused frame holds a real view.
-    Vec3f eye, target;
     for (int i = 0; i < 300; ++i)
-        compute_scene_camera(&eye, &target);
+        advance_camera();
 }
 
 // The whole frame as the program composes it, finished before the clock stops. The rasterizer
