@@ -14,10 +14,11 @@
 //   cell in front of the cubes where none lands; or walk to the nearest such cell behind them;
 //   then stand still until the next event: a roll step completes, a resolution captures or
 //   lets the cubes roll on, or the puzzle ends.
-// Before the first capture the cubes may roll at most three steps (two in a puzzle of one
-// row). A move fails when the real rules do not do what it meant: the walk is blocked, a black
-// cube is captured, the game is lost, or (for a perfect) a cube escapes or the player is
-// crushed.
+// In the search for a perfect the cubes may roll at most three steps before the first capture
+// (two in a puzzle of one row); a plan with escapes may let them roll on, or a player who
+// meets the puzzle far from it would find none. A move fails when the real rules do not do
+// what it meant: the walk is blocked, a black cube is captured, the game is lost, or (for a
+// perfect) a cube escapes or the player is crushed.
 //
 // States met again are merged: two states count as one when they look the same relative to
 // the puzzle (its cubes, the marks, the player's cell and mark, the phase of the step; not the
@@ -498,7 +499,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
             load_program(state);
             MovePlay play = play_move(move, mode);
             ++made;
-            if (game_state.stepsUsed == 0 && !play.ended &&
+            if (mode.perfectOnly && game_state.stepsUsed == 0 && !play.ended &&
                 game_state.puzzleFront > startFront + std::min(startDepth, 2) + 1)
                 play.failed = true;
             if (bound >= 0 && game_state.stepsUsed >= bound) play.failed = true;
