@@ -27,12 +27,12 @@ enum SampleId : int {
     SampleFoot2,
     SampleFoot3,
     SampleFoot4,
-    SampleSoftZ02,         // "soft-z02.wav"
-    SampleBomb,            // "Bomb.wav"
-    SampleCrashAttackR,    // "crash-attack_r.wav"
-    SampleSoftZ03,         // "soft-z03.wav"
-    SampleSynthSweep2,     // "synth-sweep2.wav"
-    Sample1st,             // "1st.wav" .. "8th.wav", "final.wav"
+    SampleSoftZ02,      // "soft-z02.wav"
+    SampleBomb,         // "Bomb.wav"
+    SampleCrashAttackR, // "crash-attack_r.wav"
+    SampleSoftZ03,      // "soft-z03.wav"
+    SampleSynthSweep2,  // "synth-sweep2.wav"
+    Sample1st,          // "1st.wav" .. "8th.wav", "final.wav"
     Sample2nd,
     Sample3rd,
     Sample4th,
@@ -41,7 +41,7 @@ enum SampleId : int {
     Sample7th,
     Sample8th,
     SampleFinal,
-    SampleYukkuri,         // "yukkuri.wav"
+    SampleYukkuri, // "yukkuri.wav"
     SampleCount
 };
 

@@ -16,6 +16,15 @@ void use_mixer_sound_sink();
 void load_all_samples();
 void load_all_textures();
 
+// The same loading, overlapped with the setting of the video mode: start_loading_assets opens
+// the archive (a damaged one ends the process here, before any window) and reads every sample
+// and decodes every picture on a thread of its own; finish_loading_assets waits for it;
+// upload_loaded_textures, once the GL context exists, makes the textures in order, and a
+// missing picture ends the process with its message at that point.
+void start_loading_assets();
+void finish_loading_assets();
+void upload_loaded_textures();
+
 // --- Module resources -----------------------------------------------------------------------
 
 // A read-only byte range of the program image; data is null where there is none.

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <thread>
 
 // Case sensitivity 2 compares names without regard to ASCII letter case; 0 would mean the
 // system's default, which is case-sensitive here.
@@ -47,21 +48,53 @@ Mix_Chunk* load_sound(AssetArchive archive, const char* name) {
     return chunk;
 }
 
-unsigned int load_texture(AssetArchive archive, const char* name) {
+namespace {
+
+// A picture read and decoded ahead of its upload; found is false for a missing entry.
+struct PendingPicture {
+    bool found = false;
+    bool decoded = false;
+    DecodedPicture picture;
+};
+
+PendingPicture read_picture(AssetArchive archive, const char* name) {
+    PendingPicture pending;
     long size = 0;
     unsigned char* bytes = load_archive_entry(archive, name, &size);
-    if (!bytes)
+    if (!bytes) return pending;
+    pending.found = true;
+    pending.decoded = decode_png(bytes, static_cast<size_t>(size), &pending.picture);
+    std::free(bytes);
+    return pending;
+}
+
+// Needs the GL context: a missing entry ends the process with its message here, once the
+// window is open, and an undecodable one is texture 0.
+unsigned int upload_pending(const PendingPicture& pending) {
+    if (!pending.found)
         fatal_exit("Corrupted EXE file, re-download please!\n\nInternal error: file not found.",
                    "Fatal");
-    const unsigned int texture = bind_png_texture(bytes, static_cast<size_t>(size));
-    std::free(bytes);
-    return texture;
+    return pending.decoded ? upload_picture(pending.picture) : 0;
+}
+
+void read_samples(AssetArchive archive) {
+    for (int i = 0; i < SampleCount; ++i)
+        sample_chunks[i] = load_sound(archive, sample_names[i]);
+}
+
+// Start-up's loading ahead of the window: the samples, then every picture read and decoded.
+std::thread loader;
+PendingPicture pending_pictures[TextureCount];
+
+} // namespace
+
+unsigned int load_texture(AssetArchive archive, const char* name) {
+    return upload_pending(read_picture(archive, name));
 }
 
 void load_all_samples() {
     AssetArchive archive = open_asset_archive();
-    for (int i = 0; i < SampleCount; ++i)
-        sample_chunks[i] = load_sound(archive, sample_names[i]);
+    read_samples(archive);
     close_asset_archive(archive);
     use_mixer_sound_sink();
 }
@@ -71,4 +104,26 @@ void load_all_textures() {
     for (int i = 0; i < TextureCount; ++i)
         textures[i] = load_texture(archive, texture_names[i]);
     close_asset_archive(archive);
+}
+
+void start_loading_assets() {
+    AssetArchive archive = open_asset_archive();
+    loader = std::thread([archive] {
+        read_samples(archive);
+        for (int i = 0; i < TextureCount; ++i)
+            pending_pictures[i] = read_picture(archive, texture_names[i]);
+        close_asset_archive(archive);
+    });
+}
+
+void finish_loading_assets() {
+    if (loader.joinable()) loader.join();
+    use_mixer_sound_sink();
+}
+
+void upload_loaded_textures() {
+    for (int i = 0; i < TextureCount; ++i) {
+        textures[i] = upload_pending(pending_pictures[i]);
+        pending_pictures[i] = PendingPicture{};
+    }
 }

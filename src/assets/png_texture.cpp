@@ -87,27 +87,33 @@ void stretch_rows(const unsigned char* pixels, int width, int channels, const Si
 
 } // namespace
 
-unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
+bool decode_png(const unsigned char* bytes, size_t size, DecodedPicture* picture) {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, size)) return 0;
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
     if (image.width > largest_png_side || image.height > largest_png_side ||
         !fits_in(image, size)) {
         png_image_free(&image);
-        return 0;
+        return false;
     }
-    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    picture->alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = picture->alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    picture->pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr)) {
         png_image_free(&image);
-        return 0;
+        return false;
     }
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    return true;
+}
 
-    const GLenum format = alpha ? GL_RGBA : GL_RGB;
-    const int channels = alpha ? 4 : 3;
-    const int width = static_cast<int>(image.width);
-    const int height = static_cast<int>(image.height);
+unsigned int upload_picture(const DecodedPicture& picture) {
+    const GLenum format = picture.alpha ? GL_RGBA : GL_RGB;
+    const int channels = picture.alpha ? 4 : 3;
+    const int width = picture.width;
+    const int height = picture.height;
+    const unsigned char* pixels = picture.pixels.data();
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     const int texWidth = stretched_side(width, largest);
@@ -126,7 +132,7 @@ unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (texWidth == width && texHeight == height) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
-                     GL_UNSIGNED_BYTE, pixels.data());
+                     GL_UNSIGNED_BYTE, pixels);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), texWidth, texHeight, 0, format,
                      GL_UNSIGNED_BYTE, nullptr);
@@ -137,11 +143,16 @@ unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
         std::vector<unsigned char> strip(rowBytes * std::min(stripRows, texHeight));
         for (int row = 0; row < texHeight; row += stripRows) {
             const int rows = std::min(stripRows, texHeight - row);
-            stretch_rows(pixels.data(), width, channels, across, down, row, rows, strip.data());
+            stretch_rows(pixels, width, channels, across, down, row, rows, strip.data());
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, texWidth, rows, format, GL_UNSIGNED_BYTE,
                             strip.data());
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     return name;
+}
+
+unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
+    DecodedPicture picture;
+    return decode_png(bytes, size, &picture) ? upload_picture(picture) : 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int puzzleFilesLoaded;
@@ -12,25 +13,20 @@ signed char groupData[group_file_size];
 signed char stepsData[steps_file_size];
 int file_puzzle_pick = -1;
 
-namespace {
-
-constexpr int group_bytes = 14000;
-constexpr int record_bytes = 70;
-constexpr int record_row_bytes = 7;
-
-struct PuzzleGroup {
-    int width;
-    int depth;
-};
-
-// Every (platform width, puzzle depth) pair of the stage table, in file order.
-constexpr PuzzleGroup puzzle_groups[] = {
+const PuzzleGroup puzzle_groups[puzzle_group_count] = {
     {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {5, 4}, {5, 5}, {5, 6}, {5, 7},
     {5, 8}, {6, 6}, {6, 7}, {6, 8}, {6, 9}, {7, 7}, {7, 8}, {7, 9},
 };
-constexpr int group_count = sizeof puzzle_groups / sizeof puzzle_groups[0];
-static_assert(group_count * group_bytes == group_file_size, "puzzle groups fill GROUP.NEW");
-static_assert(group_count * puzzles_per_group == steps_file_size, "pars fill STEPS.BIN");
+static_assert(puzzle_group_count * group_bytes == group_file_size, "puzzle groups fill GROUP.NEW");
+static_assert(puzzle_group_count * puzzles_per_group == steps_file_size, "pars fill STEPS.BIN");
+
+int find_puzzle_group(int width, int depth) {
+    for (int g = 0; g < puzzle_group_count; ++g)
+        if (puzzle_groups[g].width == width && puzzle_groups[g].depth == depth) return g;
+    return -1;
+}
+
+namespace {
 
 // 1/32767 and 0.01 as single-precision values; the draws compare in double precision.
 constexpr double inverse_rand_max = static_cast<double>(3.0518509e-05f);
@@ -53,12 +49,6 @@ bool read_file(const std::string& path, signed char* buffer, size_t size) {
     }
     ::close(fd);
     return got == size;
-}
-
-int find_group(int width, int depth) {
-    for (int g = 0; g < group_count; ++g)
-        if (puzzle_groups[g].width == width && puzzle_groups[g].depth == depth) return g;
-    return -1;
 }
 
 // Cell codes of the file: 1 green, 2 black. Any other code reads as an ordinary cube, so
@@ -107,7 +97,16 @@ void hide_cubes(int depth, int width) {
 } // namespace
 
 void load_puzzle_files() {
-    load_puzzle_files_from(".");
+    load_puzzle_files_here_or(".", VORKANE_PUZZLE_DIR);
+}
+
+void load_puzzle_files_here_or(const char* directory, const char* installedDirectory) {
+    // Both files come from one folder: one file here is a choice of this folder.
+    struct stat info;
+    std::string base = std::string(directory) + "/";
+    bool here = stat((base + "GROUP.NEW").c_str(), &info) == 0 ||
+                stat((base + "STEPS.BIN").c_str(), &info) == 0;
+    load_puzzle_files_from(here ? directory : installedDirectory);
 }
 
 void forget_puzzle_files() {
@@ -140,7 +139,7 @@ void start_puzzle(int depth) {
             for (int c = 0; c < width; ++c)
                 g.puzzle[r][c] = g.puzzleSaved[r][c];
     } else {
-        int group = puzzleFilesLoaded && sw_use_enemy ? find_group(width, depth) : -1;
+        int group = puzzleFilesLoaded && sw_use_enemy ? find_puzzle_group(width, depth) : -1;
         if (group >= 0)
             read_file_puzzle(group, depth, width);
         else

@@ -142,13 +142,19 @@ void hide_cursor() {
 
 bool set_video_mode(int width, int height, int bpp, bool fullscreen) {
     Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
-    return SDL_SetVideoMode(width, height, bpp, flags) != nullptr;
+    const bool set = SDL_SetVideoMode(width, height, bpp, flags) != nullptr;
+    // The samples and pictures were loading meanwhile; the mode's wait for the X server and the
+    // GL context is mostly idle. Waited for on failure too, so no loader outlives start-up.
+    finish_loading_assets();
+    return set;
 }
 
 bool add_timers() {
     sem_init(&wake_main_loop, 0, 0);
     bool tick = SDL_AddTimer(tick_period_ms, tick_timer_callback, nullptr) != nullptr;
     bool fps = SDL_AddTimer(1000, fps_timer_callback, nullptr) != nullptr;
+    // The first tick comes at once rather than one period later.
+    if (tick) tick_timer_callback(tick_period_ms, nullptr);
     return tick && fps;
 }
 
@@ -177,9 +183,25 @@ void show_error(const char* text, const char* title) {
 } // namespace
 
 const StartupPlatform sdl_startup_platform = {
-    init_sdl,         desktop_bpp, load_settings,  shift_key_held,    run_config_dialog,
-    SDL_NumJoysticks, open_pad,    open_audio,     load_all_samples,  set_gl_attributes,
-    set_caption,      hide_cursor, set_video_mode, load_all_textures, load_puzzle_files,
-    init_gl_state,    add_timers,  main_loop,      shutdown,          show_error,
+    init_sdl,
+    desktop_bpp,
+    load_settings,
+    shift_key_held,
+    run_config_dialog,
+    SDL_NumJoysticks,
+    open_pad,
+    open_audio,
+    start_loading_assets,
+    set_gl_attributes,
+    set_caption,
+    hide_cursor,
+    set_video_mode,
+    upload_loaded_textures,
+    load_puzzle_files,
+    init_gl_state,
+    add_timers,
+    main_loop,
+    shutdown,
+    show_error,
     fatal_exit,
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -282,4 +283,42 @@ TEST(TexturesDeathTest, AMissingPictureEndsWithItsMessage) {
         },
         ::testing::ExitedWithCode(0),
         "Fatal: Corrupted EXE file, re-download please!\n\nInternal error: file not found\\.");
+}
+
+TEST(Textures, LoadedAheadOfTheWindowTheyAreTheSame) {
+    Offscreen gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    load_all_textures();
+    std::vector<std::vector<unsigned char>> direct;
+    for (int i = 0; i < TextureCount; ++i) {
+        const TextureInfo info = describe_texture(textures[i]);
+        direct.push_back(bound_texels(info.width, info.height));
+    }
+    start_loading_assets();
+    finish_loading_assets();
+    upload_loaded_textures();
+    EXPECT_EQ(bound_texture(), static_cast<GLint>(textures[TexVt])) << "the last one stays bound";
+    for (int i = 0; i < TextureCount; ++i) {
+        SCOPED_TRACE(texture_names[i]);
+        const TextureInfo info = describe_texture(textures[i]);
+        EXPECT_EQ(bound_texels(info.width, info.height), direct[i]);
+    }
+}
+
+TEST(TexturesDeathTest, AMissingPictureLoadedAheadEndsWithItsMessageOnceTheWindowIsOpen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ServedArchive served(make_zip(data_entries({"vt.png"})));
+    Offscreen gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    EXPECT_EXIT(
+        {
+            messages_to_standard_error();
+            start_loading_assets();
+            finish_loading_assets();
+            std::fputs("video mode set\n", stderr);
+            upload_loaded_textures();
+        },
+        ::testing::ExitedWithCode(0),
+        "video mode set\nFatal: Corrupted EXE file, re-download please!\n\nInternal error: file "
+        "not found\\.");
 }

@@ -8,6 +8,7 @@
 #   w=$(e2e_wait_window vorkane)         # window id once it is mapped ('^vorkane$')
 #   e2e_focus "$w"; e2e_key Escape       # a key pressed the long way, so a 20 ms tick sees it
 #   e2e_screenshot "$w" "$E2E_DIR/a.png"; e2e_pixel "$E2E_DIR/a.png" 10 10   # -> "r g b"
+#   e2e_zuza_share "$w"                  # how much of the title's "ZUZA" corner is white
 #   E2E_XCLOSE=/path/to/xclose e2e_close "$w"   # close request (WM_DELETE_WINDOW)
 #   e2e_wait_exit 10                     # sets E2E_STATUS: exit status, or "timeout"
 #   e2e_fail "message"                   # prints the message and the program's output, exits 1
@@ -129,6 +130,22 @@ e2e_screenshot() {
 e2e_pixel() {
     /usr/bin/convert "$1" -format \
         "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]\n" info:
+}
+
+# e2e_zuza_share WINDOW: the share of near-white pixels where a 640 x 480 title draws "ZUZA"
+# (48 x 16 pixels from (588, 464)), once two screenshots in a row agree; empty when no
+# screenshot could be taken. The last screenshot stays in $E2E_DIR/zuza.png.
+e2e_zuza_share() {
+    local shot=$E2E_DIR/zuza.png share last= i
+    for i in $(seq 1 50); do
+        e2e_screenshot "$1" "$shot" || return 1
+        share=$(/usr/bin/convert "$shot" -crop 48x16+588+464 +repage -fx 'min(r,g,b)>0.85' \
+            -format '%[fx:mean]' info:)
+        [ "$share" = "$last" ] && break
+        last=$share
+        sleep 0.1
+    done
+    echo "$share"
 }
 
 # Sends the window a close request, as a window manager's close button does.

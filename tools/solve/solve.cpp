@@ -1,18 +1,697 @@
+// The search copies the whole program state, plays moves through the real tick (sample_input
+// and update_game, from scripted logical inputs) and keeps the states it reaches. It knows no
+// rule of its own: it reads the state only to choose which moves to try and to tell apart the
+// states it has already met.
+//
+// The moves, from wherever the last one left the player:
+// - MarkAt(cell): walk the shortest path to the centre of a cube-free, unmarked cell in the
+//   puzzle's rows or the row in front of them, in a column where a capturable cube is still to
+//   roll onto it, and press Mark there (places the mark);
+// - Arm: press Mark, when arming the placed mark captures at once: a capturable cube stands
+//   on it while the resolution waits, or lands on it as the roll under way completes;
+// - Blast: press Advantage, while a green mark lies on the platform;
+// - WaitAt(cell): stay, if no cube lands here at the next roll step, else walk to the nearest
+//   cell in front of the cubes where none lands; or walk to the nearest such cell behind them;
+//   then stand still until the next event: a roll step completes, a resolution captures or
+//   lets the cubes roll on, or the puzzle ends.
+// In the search for a perfect the cubes may roll at most three steps before the first capture
+// (two in a puzzle of one row); a plan with escapes may let them roll on, or a player who
+// meets the puzzle far from it would find none. A move fails when the real rules do not do
+// what it meant: the walk is blocked, a black cube is captured, the game is lost, or (for a
+// perfect) a cube escapes or the player is crushed.
+//
+// States met again are merged: two states count as one when they look the same relative to
+// the puzzle (its cubes, the marks, the player's cell and mark, the phase of the step; not the
+// player's exact place in the cell nor the time left in the phase); the later one is kept only
+// when it has the puzzle further up the platform or a better objective. The search first looks
+// greedily for any perfect (fewest cubes left first), then in order of the objective (escapes, then
+// stepsUsed, neither ever decreases along a play) for a better one; when that search empties
+// its queue within the budget, the result is the optimum over these moves and merges.
 #include "solve.h"
 
+#include "input/input.h"
 #include "shell/shell.h"
 
-SolveResult solve_current_puzzle(const SolveLimits&) {
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <queue>
+#include <unordered_map>
+
+namespace {
+
+// Everything a tick reads and writes.
+struct ProgramState {
+    GameState game;
+    InputState input;
+    unsigned long rand;
+    int inGame;
+};
+
+ProgramState save_program() {
+    return {game_state, input_state, game_rand_state(), in_game};
+}
+
+void load_program(const ProgramState& state) {
+    game_state = state.game;
+    input_state = state.input;
+    set_game_rand_state(state.rand);
+    in_game = state.inGame;
+}
+
+// A program state kept as its non-zero words: most of the grids are empty.
+struct PackedState {
+    std::vector<std::uint16_t> at;
+    std::vector<std::uint32_t> word;
+};
+
+constexpr size_t state_words = sizeof(ProgramState) / 4;
+static_assert(sizeof(ProgramState) % 4 == 0, "the state packs in words");
+static_assert(state_words < 65536, "word offsets fit 16 bits");
+
+PackedState pack(const ProgramState& state) {
+    std::uint32_t words[state_words];
+    std::memcpy(words, &state, sizeof words);
+    PackedState packed;
+    for (size_t i = 0; i < state_words; ++i)
+        if (words[i]) {
+            packed.at.push_back(static_cast<std::uint16_t>(i));
+            packed.word.push_back(words[i]);
+        }
+    return packed;
+}
+
+void unpack(const PackedState& packed, ProgramState* state) {
+    std::uint32_t words[state_words] = {};
+    for (size_t i = 0; i < packed.at.size(); ++i)
+        words[packed.at[i]] = packed.word[i];
+    std::memcpy(static_cast<void*>(state), words, sizeof words);
+}
+
+bool capturable(CubeType type) {
+    return type == Normal || type == Green || type == Hidden;
+}
+
+int capturables_left() {
+    const GameState& g = game_state;
+    int count = 0;
+    for (int r = 0; r < g.puzzleDepth; ++r)
+        for (int c = 0; c < g.platformWidth; ++c)
+            if (capturable(g.puzzle[r][c])) ++count;
+    return count;
+}
+
+bool green_mark_on_platform() {
+    const GameState& g = game_state;
+    for (int j = 0; j < g.platformLength; ++j)
+        for (int c = 0; c < g.platformWidth; ++c)
+            if (g.cells[j][c] == GreenMark) return true;
+    return false;
+}
+
+bool on_platform(int row, int col) {
+    const GameState& g = game_state;
+    return col >= 0 && col < g.platformWidth && row >= g.raisedRows && row < g.platformLength;
+}
+
+bool walkable(int row, int col) {
+    return on_platform(row, col) && !cube_on_cell(row, col);
+}
+
+// A cube lands on the cell when the next roll step completes.
+bool landing_cell(int row, int col) {
+    const GameState& g = game_state;
+    return g.puzzleDepth > 0 && cube_on_cell(row - 1, col) && row - 1 >= g.puzzleFront;
+}
+
+int player_col() {
+    return cell_col(game_state.playerX);
+}
+int player_row() {
+    return cell_row(game_state.playerY);
+}
+
+// Walking distances in ticks-free steps from the player's cell over cube-free cells; a
+// diagonal step needs both cells beside it free, since the player crosses one border first.
+struct Distances {
+    int rows;
+    int cols;
+    std::vector<int> steps; // -1 where unreachable
+    int at(int row, int col) const { return steps[row * cols + col]; }
+};
+
+Distances distances_from(int row0, int col0) {
+    const GameState& g = game_state;
+    Distances d{g.platformLength, g.platformWidth,
+                std::vector<int>(g.platformLength * g.platformWidth, -1)};
+    if (!on_platform(row0, col0)) return d;
+    std::vector<int> queue{row0 * d.cols + col0};
+    d.steps[queue[0]] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        int row = queue[head] / d.cols, col = queue[head] % d.cols;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                int r = row + dr, c = col + dc;
+                if ((dr == 0 && dc == 0) || !walkable(r, c) || d.at(r, c) >= 0) continue;
+                if (dr != 0 && dc != 0 && !(walkable(row, c) && walkable(r, col))) continue;
+                d.steps[r * d.cols + c] = d.at(row, col) + 1;
+                queue.push_back(r * d.cols + c);
+            }
+    }
+    return d;
+}
+
+// Distances to one cell, kept while the cubes stand where they stood when it was made.
+struct RouteTo {
+    int row, col;
+    int front = -1, depth = -1, left = -1;
+    Distances distances;
+};
+
+// The inputs of one tick of walking from the player's cell toward the route's cell.
+InputSet step_toward(RouteTo* route) {
+    const GameState& g = game_state;
+    int left = capturables_left();
+    if (route->front != g.puzzleFront || route->depth != g.puzzleDepth || route->left != left) {
+        route->distances = distances_from(route->row, route->col);
+        route->front = g.puzzleFront;
+        route->depth = g.puzzleDepth;
+        route->left = left;
+    }
+    const Distances& d = route->distances;
+    int pr = player_row(), pc = player_col();
+    int best = d.at(pr, pc), bestRow = pr, bestCol = pc;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            int r = pr + dr, c = pc + dc;
+            if ((dr == 0 && dc == 0) || !walkable(r, c) || d.at(r, c) < 0) continue;
+            if (dr != 0 && dc != 0 && !(walkable(pr, c) && walkable(r, pc))) continue;
+            if (best < 0 || d.at(r, c) < best) {
+                best = d.at(r, c);
+                bestRow = r;
+                bestCol = c;
+            }
+        }
+    InputSet inputs = no_input;
+    if (bestCol < pc) inputs |= direction_input(Left);
+    if (bestCol > pc) inputs |= direction_input(Right);
+    if (bestRow < pr) inputs |= direction_input(Up);
+    if (bestRow > pr) inputs |= direction_input(Down);
+    if (inputs != no_input) return inputs;
+    // In the cell: on to its centre, one axis at a time as each gets there.
+    float dx = route->col + 0.5f - g.playerX, dy = route->row + 0.5f - g.playerY;
+    constexpr float half_step = 0.028f;
+    if (dx < -half_step) inputs |= direction_input(Left);
+    if (dx > half_step) inputs |= direction_input(Right);
+    if (dy < -half_step) inputs |= direction_input(Up);
+    if (dy > half_step) inputs |= direction_input(Down);
+    return inputs;
+}
+
+struct SearchMode {
+    bool perfectOnly; // false: escapes allowed, counted and kept few
+    bool allowAdvantage;
+};
+
+// One move being played: its ticks and what they brought.
+struct MovePlay {
+    std::vector<InputSet> ticks;
+    int escapes = 0;
+    bool failed = false;
+    bool ended = false; // the puzzle-end logic has run
+};
+
+// The rules play "g2.wav" when a resolution captures a black cube, and only then.
+bool black_captured;
+void listen(SampleId sample) {
+    if (sample == SampleG2) black_captured = true;
+}
+
+// Plays one tick; marks the move failed when the rules did what no good play allows.
+void play_tick(InputSet inputs, const SearchMode& mode, MovePlay* move) {
+    const GameState& g = game_state;
+    int escapedBefore = g.escapedCount;
+    int tallyBefore = g.escapeTally;
+    bool waitingForEnd = g.puzzleDepth == 0 && g.stepTimer > 0;
+    scripted_inputs = inputs;
+    black_captured = false;
+    update_tick();
+    move->ticks.push_back(inputs);
+    // An escape is charged in the penalty phase before new ones can fall in the same tick.
+    int charged = g.escapeTally != tallyBefore ? 1 : 0;
+    move->escapes += g.escapedCount - escapedBefore + charged;
+    // A perfect is never crushed: the steps then roll fast and black cubes falling off escape.
+    if ((mode.perfectOnly && g.playerCrushed) || g.gameOverTime != 0 || !in_game ||
+        black_captured || (mode.perfectOnly && !g.perfectPossible && g.perfectTimer == 0))
+        move->failed = true;
+    if (waitingForEnd && (g.stepTimer == 0 || g.puzzleDepth > 0 || g.riseTimer > 0 ||
+                          g.stageClearTime > 0 || g.perfectTimer > 0))
+        move->ended = true;
+}
+
+constexpr int longest_walk = 240;
+
+// Walks to the centre of (row, col).
+void walk_to(int row, int col, const SearchMode& mode, MovePlay* move) {
+    RouteTo route{row, col, -1, -1, -1, {}};
+    for (int n = 0; n < longest_walk; ++n) {
+        InputSet step = step_toward(&route);
+        if (step == no_input) {
+            if (!(player_row() == row && player_col() == col)) move->failed = true;
+            return;
+        }
+        play_tick(step, mode, move);
+        if (move->failed || move->ended) return;
+    }
+    move->failed = true;
+}
+
+void press(LogicalButton button, const SearchMode& mode, MovePlay* move) {
+    if (input_state.held[button]) play_tick(no_input, mode, move);
+    if (!move->failed) play_tick(button_input(button), mode, move);
+}
+
+constexpr int longest_wait = 600;
+
+// What tells one event of the puzzle from the next.
+struct PuzzleClock {
+    bool rolling;
+    int front, depth, left;
+};
+
+PuzzleClock puzzle_clock() {
+    const GameState& g = game_state;
+    return {g.stepTimer == 0, g.puzzleFront, g.puzzleDepth, capturables_left()};
+}
+
+// Walks to the centre of (row, col), then stands until the next event: a roll step completes,
+// a resolution captures or lets the cubes roll on, or the puzzle ends.
+void wait_at(int row, int col, const SearchMode& mode, MovePlay* move) {
+    RouteTo route{row, col, -1, -1, -1, {}};
+    for (int n = 0; n < longest_wait && !move->failed && !move->ended; ++n) {
+        PuzzleClock before = puzzle_clock();
+        InputSet step = step_toward(&route);
+        if (step == no_input && !(player_row() == row && player_col() == col)) {
+            move->failed = true;
+            return;
+        }
+        play_tick(step, mode, move);
+        PuzzleClock after = puzzle_clock();
+        if (after.rolling != before.rolling || after.front != before.front ||
+            after.depth != before.depth || after.left != before.left)
+            return;
+    }
+    if (!move->ended) move->failed = true;
+}
+
+enum MoveKind : int { MarkAt, Arm, Blast, WaitAt };
+struct Move {
+    MoveKind kind;
+    int row, col;
+};
+
+// Arming the placed mark now captures: a capturable cube stands on it while the resolution
+// waits, or lands on it as the roll under way completes.
+bool arming_captures() {
+    const GameState& g = game_state;
+    int r = g.markRow - g.puzzleFront - (g.stepTimer == 0 ? 1 : 0);
+    return g.puzzleDepth > 0 && r >= 0 && r < g.puzzleDepth && capturable(g.puzzle[r][g.markCol]);
+}
+
+std::vector<Move> candidate_moves(const SearchMode& mode) {
+    const GameState& g = game_state;
+    std::vector<Move> moves;
+    int left = capturables_left();
+    Distances reach = distances_from(player_row(), player_col());
+    if (left > 0 && g.puzzleDepth > 0) {
+        if (!g.markPlaced) {
+            int last = std::min(g.puzzleFront + g.puzzleDepth, g.platformLength - 1);
+            for (int row = std::max(g.puzzleFront, g.raisedRows); row <= last; ++row)
+                for (int col = 0; col < g.platformWidth; ++col) {
+                    if (g.cells[row][col] != Empty || reach.at(row, col) < 0) continue;
+                    bool comes = false;
+                    for (int r = 0; r < row - g.puzzleFront && r < g.puzzleDepth; ++r)
+                        if (capturable(g.puzzle[r][col])) comes = true;
+                    if (comes) moves.push_back({MarkAt, row, col});
+                }
+        } else if (arming_captures()) {
+            moves.push_back({Arm, 0, 0});
+        }
+        if (mode.allowAdvantage && green_mark_on_platform()) moves.push_back({Blast, 0, 0});
+    }
+    // Places to wait: where the player is, if no cube lands there; else the nearest such cell
+    // in front of the cubes; and the nearest behind them, where holes lead there.
+    int pr = player_row(), pc = player_col();
+    if (!landing_cell(pr, pc)) moves.push_back({WaitAt, pr, pc});
+    Move front{WaitAt, -1, -1}, back{WaitAt, -1, -1};
+    for (int row = g.platformLength - 1; row >= g.raisedRows; --row)
+        for (int col = 0; col < g.platformWidth; ++col) {
+            if (reach.at(row, col) < 0 || landing_cell(row, col)) continue;
+            bool behind = g.puzzleDepth > 0 && row < g.puzzleFront + g.puzzleDepth;
+            Move& slot = behind ? back : front;
+            if (slot.row < 0 || reach.at(row, col) < reach.at(slot.row, slot.col))
+                slot = {WaitAt, row, col};
+        }
+    if (landing_cell(pr, pc) && front.row >= 0) moves.push_back(front);
+    if (back.row >= 0 && !(back.row == pr && back.col == pc)) moves.push_back(back);
+    return moves;
+}
+
+MovePlay play_move(const Move& move, const SearchMode& mode) {
+    MovePlay play;
+    switch (move.kind) {
+    case MarkAt:
+        walk_to(move.row, move.col, mode, &play);
+        if (!play.failed) press(Mark, mode, &play);
+        if (!play.failed && !(game_state.markPlaced && game_state.markRow == move.row &&
+                              game_state.markCol == move.col))
+            play.failed = true;
+        break;
+    case Arm:
+        press(Mark, mode, &play);
+        break;
+    case Blast:
+        press(Advantage, mode, &play);
+        break;
+    case WaitAt:
+        wait_at(move.row, move.col, mode, &play);
+        break;
+    }
+    return play;
+}
+
+// What a state looks like relative to the puzzle, for telling apart states already met.
+std::string relative_key() {
+    const GameState& g = game_state;
+    std::string key;
+    auto put = [&key](const void* data, size_t size) {
+        key.append(static_cast<const char*>(data), size);
+    };
+    int front = g.puzzleFront;
+    int rear = std::min(front - g.raisedRows, 3);
+    // The phase of the step: rolling, waiting, or a resolution due on the next tick.
+    int phase = g.stepTimer == 0 ? 0 : g.stepTimer == 0.001f ? 1 : 2;
+    int fields[] = {player_col(),
+                    player_row() - front,
+                    g.puzzleDepth,
+                    g.platformLength - front,
+                    rear,
+                    phase,
+                    g.crushChecked,
+                    g.markPlaced,
+                    g.markCol,
+                    g.markRow - front,
+                    g.stepCounting,
+                    g.escapedCount,
+                    g.pendingRowFalls,
+                    g.rowFallTimer > 0,
+                    g.perfectTimer > 0};
+    put(fields, sizeof fields);
+    for (int r = 0; r < g.puzzleDepth; ++r)
+        put(g.puzzle[r], sizeof(CubeType) * g.platformWidth);
+    // Marks from the row behind the puzzle to the near edge, relative to the puzzle; marks
+    // elsewhere where they are.
+    for (int j = 0; j < g.platformLength; ++j) {
+        char row[grid_cols];
+        for (int c = 0; c < g.platformWidth; ++c)
+            row[c] = static_cast<char>(g.cells[j][c]);
+        if (j >= front - 1) {
+            put(row, g.platformWidth);
+        } else {
+            for (int c = 0; c < g.platformWidth; ++c)
+                if (row[c] != Empty) {
+                    int where[] = {j, c, row[c]};
+                    put(where, sizeof where);
+                }
+        }
+    }
+    return key;
+}
+
+struct Node {
+    PackedState state;
+    int parent;
+    std::vector<InputSet> ticks;
+    int escapes;
+    int stepsUsed;
+    int left; // capturable cubes left
+    long long elapsed;
+    bool ended;
+};
+
+struct Met {
+    int front, escapes, stepsUsed;
+};
+
+struct SoundsOff {
+    SoundSink sink = sound_sink;
+    void (*observer)(const char*) = message_observer;
+    InputDevices devices = input_devices;
+    InputSet scripted = scripted_inputs;
+    SoundsOff() {
+        sound_sink = {listen, nullptr};
+        message_observer = nullptr;
+        use_scripted_input();
+    }
+    ~SoundsOff() {
+        sound_sink = sink;
+        message_observer = observer;
+        input_devices = devices;
+        scripted_inputs = scripted;
+    }
+};
+
+struct SearchResult {
+    bool finished; // the queue ran dry or a goal came out of it
+    int goal;      // node index of the best end, or -1
+    long long nodes;
+};
+
+// Greedy: fewest cubes left first, to find some end quickly. Otherwise in order of the
+// objective, so the first end taken from the queue is the best, and only states that can still
+// end below bound (if any) are kept.
+SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget,
+                    bool greedy, int bound, std::vector<Node>* nodes) {
+    auto worse = [nodes, greedy](int a, int b) {
+        const Node& x = (*nodes)[a];
+        const Node& y = (*nodes)[b];
+        if (x.escapes != y.escapes) return x.escapes > y.escapes;
+        if (greedy && x.left != y.left) return x.left > y.left;
+        if (x.stepsUsed != y.stepsUsed) return x.stepsUsed > y.stepsUsed;
+        if (x.ended != y.ended) return !x.ended;
+        if (x.left != y.left) return x.left > y.left;
+        return x.elapsed > y.elapsed;
+    };
+    std::priority_queue<int, std::vector<int>, decltype(worse)> open(worse);
+    std::unordered_map<std::string, std::vector<Met>> met;
+    load_program(start);
+    const int startFront = game_state.puzzleFront, startDepth = game_state.puzzleDepth;
+    nodes->push_back({pack(start), -1, {}, 0, game_state.stepsUsed, capturables_left(), 0, false});
+    open.push(0);
+    ProgramState state;
+    long long made = 1;
+    while (!open.empty()) {
+        int index = open.top();
+        open.pop();
+        if ((*nodes)[index].ended) return {true, index, made};
+        if (made >= budget) return {false, -1, made};
+        unpack((*nodes)[index].state, &state);
+        load_program(state);
+        for (const Move& move : candidate_moves(mode)) {
+            load_program(state);
+            MovePlay play = play_move(move, mode);
+            ++made;
+            if (mode.perfectOnly && game_state.stepsUsed == 0 && !play.ended &&
+                game_state.puzzleFront > startFront + std::min(startDepth, 2) + 1)
+                play.failed = true;
+            if (bound >= 0 && game_state.stepsUsed >= bound) play.failed = true;
+            if (play.failed) continue;
+            const Node& parent = (*nodes)[index];
+            long long elapsed = parent.elapsed + static_cast<long long>(play.ticks.size());
+            Node child{{},
+                       index,
+                       std::move(play.ticks),
+                       parent.escapes + play.escapes,
+                       game_state.stepsUsed,
+                       capturables_left(),
+                       elapsed,
+                       play.ended};
+            if (!child.ended) {
+                std::vector<Met>& seen = met[relative_key()];
+                Met here{game_state.puzzleFront, child.escapes, child.stepsUsed};
+                bool dominated = false;
+                for (const Met& m : seen)
+                    if (m.front <= here.front && m.escapes <= here.escapes &&
+                        m.stepsUsed <= here.stepsUsed)
+                        dominated = true;
+                if (dominated) continue;
+                seen.push_back(here);
+                child.state = pack(save_program());
+            }
+            nodes->push_back(std::move(child));
+            open.push(static_cast<int>(nodes->size()) - 1);
+        }
+        (*nodes)[index].state = {};
+    }
+    return {true, -1, made};
+}
+
+std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
+    std::vector<int> path;
+    for (int at = index; at >= 0; at = nodes[at].parent)
+        path.push_back(at);
+    std::vector<InputSet> plan;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        plan.insert(plan.end(), nodes[*it].ticks.begin(), nodes[*it].ticks.end());
+    return plan;
+}
+
+// Puts the cells that no rule reads to rest, so the kept states pack small.
+void quiet_cosmetics(ProgramState* state) {
+    GameState& g = state->game;
+    std::memset(g.cellFlash, 0, sizeof g.cellFlash);
+    std::memset(g.cellCaptureType, 0, sizeof g.cellCaptureType);
+    std::memset(g.debris, 0, sizeof g.debris);
+    std::memset(g.messages, 0, sizeof g.messages);
+}
+
+} // namespace
+
+SolveResult solve_current_puzzle(const SolveLimits& limits) {
+    SoundsOff quiet;
+    const ProgramState real = save_program();
+    ProgramState start = real;
+    quiet_cosmetics(&start);
     SolveResult result{};
-    result.outcome = OutOfBudget;
+    result.stepsUsed = -1;
+    std::vector<Node> nodes;
+    SearchMode mode{true, limits.allowAdvantage};
+    // A first perfect, found greedily, bounds the search for a better one.
+    SearchResult first = search(start, mode, limits.nodeBudget / 4, true, -1, &nodes);
+    result.nodes = first.nodes;
+    if (first.goal >= 0) {
+        result.plan = plan_to(nodes, first.goal);
+        result.stepsUsed = nodes[first.goal].stepsUsed;
+        result.havePlan = true;
+    }
+    nodes.clear();
+    SearchResult best =
+        search(start, mode, limits.nodeBudget - result.nodes, false, result.stepsUsed, &nodes);
+    result.nodes += best.nodes;
+    if (best.goal >= 0) {
+        result.plan = plan_to(nodes, best.goal);
+        result.stepsUsed = nodes[best.goal].stepsUsed;
+        result.havePlan = true;
+    }
+    if (!best.finished) {
+        result.outcome = OutOfBudget;
+    } else if (result.havePlan) {
+        result.outcome = SolvedPerfect;
+    } else {
+        result.outcome = NoPerfect;
+    }
+    if (result.havePlan || limits.perfectOnly) {
+        load_program(real);
+        return result;
+    }
+    // No perfect found: the fewest escapes, found greedily.
+    nodes.clear();
+    mode.perfectOnly = false;
+    SearchResult fewest = search(start, mode, limits.nodeBudget, true, -1, &nodes);
+    result.nodes += fewest.nodes;
+    if (fewest.goal >= 0) {
+        result.plan = plan_to(nodes, fewest.goal);
+        result.stepsUsed = nodes[fewest.goal].stepsUsed;
+        result.escapes = nodes[fewest.goal].escapes;
+        result.havePlan = true;
+    }
+    load_program(real);
     return result;
 }
 
-void start_standard_puzzle(const SolvePuzzle&) {}
+void start_standard_puzzle(const SolvePuzzle& puzzle) {
+    int stage = 0, wave = 0;
+    for (int s = stage_count - 1; s >= 0; --s)
+        for (int w = 3; w >= 0; --w)
+            if (stage_table[s].width == puzzle.width &&
+                stage_table[s].waves[w].depth == puzzle.depth) {
+                stage = s;
+                wave = w;
+            }
+    const WaveInfo& info = stage_table[stage].waves[wave];
+    game_state = GameState{};
+    input_state = InputState{};
+    in_game = 1;
+    game_srand(1);
+    game_state.stageIndex = stage;
+    begin_stage();
+    // The stage begins with the puzzle's wave in place of its first.
+    GameState& g = game_state;
+    g.waveIndex = wave;
+    g.waveRows = info.depth * info.count;
+    g.introTimer = static_cast<float>(g.waveRows * 0.2 + 2.0);
+    g.playerY = g.waveRows + 1.5f;
+    SoundsOff quiet;
+    while (g.puzzleDepth == 0) {
+        scripted_inputs = no_input;
+        update_tick();
+    }
+    for (int r = 0; r < puzzle.depth; ++r)
+        for (int c = 0; c < puzzle.width; ++c)
+            g.puzzle[r][c] = g.puzzleSaved[r][c] = puzzle.cells[r][c];
+    update_target_flags();
+}
 
 SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits) {
     start_standard_puzzle(puzzle);
     return solve_current_puzzle(limits);
+}
+
+namespace {
+std::string first_message;
+void keep_first_message(const char* text) {
+    if (first_message.empty()) first_message = text;
+}
+} // namespace
+
+std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
+                            int* stepsUsed) {
+    start_standard_puzzle(puzzle);
+    game_state.stepsPar = par;
+    SoundsOff quiet;
+    first_message.clear();
+    message_observer = keep_first_message;
+    for (InputSet inputs : plan) {
+        scripted_inputs = inputs;
+        update_tick();
+    }
+    *stepsUsed = game_state.stepsUsed;
+    first_message.clear();
+    // The perfect's lines come 1.2 seconds after the puzzle ends.
+    bool perfect = game_state.perfectTimer > 0;
+    for (int n = 0; n < 90 && perfect && first_message.empty(); ++n) {
+        scripted_inputs = no_input;
+        update_tick();
+    }
+    return perfect ? first_message : std::string();
+}
+
+bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, int* badRow,
+                 int* badCol) {
+    static const CubeType codes[] = {Normal, Green, Black};
+    *puzzle = {puzzle_groups[g].width, puzzle_groups[g].depth, {}};
+    const signed char* record = groups + g * group_bytes + k * record_bytes;
+    for (int r = 0; r < puzzle->depth; ++r)
+        for (int c = 0; c < puzzle->width; ++c) {
+            signed char code = record[r * record_row_bytes + c];
+            if (code < 0 || code > 2) {
+                *badRow = r;
+                *badCol = c;
+                return false;
+            }
+            puzzle->cells[r][c] = codes[code];
+        }
+    return true;
 }
 
 std::vector<ScriptLine> plan_script(const std::vector<InputSet>& plan) {

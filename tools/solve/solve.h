@@ -7,6 +7,7 @@
 #include "sim.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // A puzzle on its own: width x depth cells, row 0 farthest from the player.
@@ -19,6 +20,7 @@ struct SolvePuzzle {
 struct SolveLimits {
     bool allowAdvantage = true;   // false: solve as if the Advantage button did not exist
     long long nodeBudget = 20000; // search nodes before the search gives up unproven
+    bool perfectOnly = false;     // true: when no perfect exists, look for no other plan
 };
 
 enum SolveOutcome : int {
@@ -47,6 +49,17 @@ SolveResult solve_current_puzzle(const SolveLimits& limits);
 void start_standard_puzzle(const SolvePuzzle& puzzle);
 // start_standard_puzzle, then solve_current_puzzle.
 SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits);
+
+// Plays a plan from the standard start of the puzzle, with stepsPar at par, on through its
+// perfect's messages. Returns the title line of the perfect ("TRUE GENIUS!!", "PERFECT!", ...),
+// or an empty text when the puzzle did not end perfect; *stepsUsed is the count it ended with.
+std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
+                            int* stepsUsed);
+
+// Record k of group g of a GROUP.NEW image. False when a cell in use holds a code other than
+// 0, 1 or 2; then *badRow and *badCol name the first such cell.
+bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, int* badRow,
+                 int* badCol);
 
 // The plan as vorkane-sim script lines, equal inputs run together.
 std::vector<ScriptLine> plan_script(const std::vector<InputSet>& plan);

@@ -1,0 +1,163 @@
+#include "solve.h"
+
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Rows from far to near, '/' between them: N normal, G green, B black.
+SolvePuzzle puzzle_of(const std::string& rows) {
+    SolvePuzzle puzzle{4, 1, {}};
+    int r = 0, c = 0;
+    for (char cell : rows) {
+        if (cell == '/') {
+            ++r;
+            c = 0;
+            continue;
+        }
+        puzzle.cells[r][c++] = cell == 'G' ? Green : cell == 'B' ? Black : Normal;
+    }
+    puzzle.depth = r + 1;
+    return puzzle;
+}
+
+class Solver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_program_state();
+        use_scripted_input();
+    }
+};
+
+struct BestCase {
+    const char* rows;
+    bool advantage;
+    int stepsUsed;
+};
+
+// The solver's best is played through the rules: with par one above it the play earns
+// "TRUE GENIUS!!", with par equal to it "PERFECT!", each at exactly the reported count.
+TEST_F(Solver, BestPerfectPlaysAsReported) {
+    const BestCase cases[] = {
+        {"GNNN/NGGG", true, 1}, // a blast takes the far row with the near one
+        {"GNNN/GNGN", true, 2},      {"GNNN/GNGN", false, 4}, // without Advantage, row by row
+        {"BBGN/NGNB", true, 3}, // the cube behind a black comes onto a waiting mark
+        {"GNNN/GNGN/NGBN", true, 2},
+    };
+    for (const BestCase& c : cases) {
+        SCOPED_TRACE(c.rows + std::string(c.advantage ? "" : " without Advantage"));
+        SolveLimits limits;
+        limits.allowAdvantage = c.advantage;
+        limits.nodeBudget = 200000;
+        SolvePuzzle puzzle = puzzle_of(c.rows);
+        SolveResult best = solve_puzzle(puzzle, limits);
+        ASSERT_EQ(best.outcome, SolvedPerfect);
+        EXPECT_EQ(best.stepsUsed, c.stepsUsed);
+        EXPECT_EQ(best.escapes, 0);
+        int stepsUsed = -1;
+        EXPECT_EQ(replay_standard(puzzle, c.stepsUsed + 1, best.plan, &stepsUsed), "TRUE GENIUS!!");
+        EXPECT_EQ(stepsUsed, c.stepsUsed);
+        EXPECT_EQ(replay_standard(puzzle, c.stepsUsed, best.plan, &stepsUsed), "PERFECT!");
+    }
+}
+
+// A full row of black cubes rolls onto a player in front of it at the near edge, and cubes
+// falling off a crushed player escape: no perfect, but a plan that lets the fewest go.
+TEST_F(Solver, NoPerfectGivesTheFewestEscapes) {
+    SolveLimits limits;
+    limits.nodeBudget = 200000;
+    SolvePuzzle puzzle = puzzle_of("BBBB/NNNN");
+    SolveResult result = solve_puzzle(puzzle, limits);
+    EXPECT_EQ(result.outcome, NoPerfect);
+    ASSERT_TRUE(result.havePlan);
+    EXPECT_GT(result.escapes, 0);
+    int stepsUsed = -1;
+    EXPECT_EQ(replay_standard(puzzle, 9, result.plan, &stepsUsed), "");
+
+    limits.perfectOnly = true;
+    result = solve_puzzle(puzzle, limits);
+    EXPECT_EQ(result.outcome, NoPerfect);
+    EXPECT_FALSE(result.havePlan);
+}
+
+// A player who meets the puzzle at the near edge cannot capture before it has rolled three
+// steps: still a plan, with escapes or a late perfect.
+TEST_F(Solver, APlayerFarFromThePuzzleStillGetsAPlan) {
+    start_standard_puzzle(puzzle_of("NNNN/NNNN"));
+    game_state.playerY = game_state.platformLength - 0.5f;
+    SolveLimits limits;
+    limits.nodeBudget = 200000;
+    SolveResult result = solve_current_puzzle(limits);
+    EXPECT_TRUE(result.havePlan);
+    EXPECT_NE(result.outcome, OutOfBudget);
+}
+
+TEST_F(Solver, LeavesTheProgramAsItFoundIt) {
+    start_standard_puzzle(puzzle_of("GNNN/GNGN"));
+    const GameState before = game_state;
+    const unsigned long randomBefore = game_rand_state();
+    SolveLimits limits;
+    solve_current_puzzle(limits);
+    EXPECT_EQ(std::memcmp(&before, &game_state, sizeof before), 0);
+    EXPECT_EQ(game_rand_state(), randomBefore);
+}
+
+TEST_F(Solver, OutOfBudgetIsNotAProof) {
+    SolveLimits limits;
+    limits.nodeBudget = 50;
+    SolveResult result = solve_puzzle(puzzle_of("GGBG/NNBG/GNNG"), limits);
+    EXPECT_EQ(result.outcome, OutOfBudget);
+}
+
+TEST(SolverPlan, ScriptReadsBackAsThePlan) {
+    const std::vector<InputSet> plan = {no_input,
+                                        no_input,
+                                        direction_input(Up) | direction_input(Left),
+                                        button_input(Mark),
+                                        button_input(Advantage) | direction_input(Down),
+                                        no_input};
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    write_script(file, plan_script(plan));
+    std::rewind(file);
+    std::vector<ScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse_script(file, &lines, &error)) << error;
+    std::fclose(file);
+    std::vector<InputSet> read;
+    for (const ScriptLine& line : lines)
+        read.insert(read.end(), static_cast<size_t>(line.count), line.inputs);
+    EXPECT_EQ(read, plan);
+    EXPECT_EQ(lines.size(), 5u);
+}
+
+TEST(SolverRecords, CodesOutsideZeroToTwoAreRefused) {
+    static signed char groups[group_file_size];
+    std::memset(groups, 0, sizeof groups);
+    const int g = 8, k = 3; // width 5, depth 7
+    signed char* record = groups + g * group_bytes + k * record_bytes;
+    record[0] = 1;
+    record[6 * record_row_bytes + 4] = 2;
+    record[7 * record_row_bytes] = 5; // padding row: not read
+    record[5] = 9;                    // padding column: not read
+    SolvePuzzle puzzle;
+    int row = -1, col = -1;
+    ASSERT_TRUE(read_record(groups, g, k, &puzzle, &row, &col));
+    EXPECT_EQ(puzzle.width, 5);
+    EXPECT_EQ(puzzle.depth, 7);
+    EXPECT_EQ(puzzle.cells[0][0], Green);
+    EXPECT_EQ(puzzle.cells[6][4], Black);
+    EXPECT_EQ(puzzle.cells[3][2], Normal);
+    for (signed char bad : {3, -1}) {
+        record[2 * record_row_bytes + 3] = bad;
+        EXPECT_FALSE(read_record(groups, g, k, &puzzle, &row, &col));
+        EXPECT_EQ(row, 2);
+        EXPECT_EQ(col, 3);
+    }
+}
+
+} // namespace
