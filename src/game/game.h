@@ -176,7 +176,8 @@ extern unsigned game_fixed_seed;
 // Sees the seed of every new game when set: recordings keep it.
 extern void (*seed_observer)(unsigned seed);
 
-// Optional puzzle files, read once at start-up from the working directory.
+// Optional puzzle files, read once at start-up from the working directory, or from the folder
+// the game is installed with when the working directory holds neither file.
 constexpr int group_file_size = 238000;
 constexpr int steps_file_size = 3400;
 constexpr int puzzles_per_group = 200;
@@ -198,6 +199,8 @@ extern signed char stepsData[steps_file_size];
 void load_puzzle_files();
 // As load_puzzle_files, from another directory (tools and tests).
 void load_puzzle_files_from(const char* directory);
+// Both files from directory when it holds either of them, else from installedDirectory.
+void load_puzzle_files_here_or(const char* directory, const char* installedDirectory);
 // As when no files were found: puzzles are generated and "USE ENEMY" stays off.
 void forget_puzzle_files();
 // Record every file puzzle takes in place of the drawn index, or -1 for the drawn one; the

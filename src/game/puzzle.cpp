@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int puzzleFilesLoaded;
@@ -96,7 +97,16 @@ void hide_cubes(int depth, int width) {
 } // namespace
 
 void load_puzzle_files() {
-    load_puzzle_files_from(".");
+    load_puzzle_files_here_or(".", VORKANE_PUZZLE_DIR);
+}
+
+void load_puzzle_files_here_or(const char* directory, const char* installedDirectory) {
+    // Both files come from one folder: one file here is a choice of this folder.
+    struct stat info;
+    std::string base = std::string(directory) + "/";
+    bool here = stat((base + "GROUP.NEW").c_str(), &info) == 0 ||
+                stat((base + "STEPS.BIN").c_str(), &info) == 0;
+    load_puzzle_files_from(here ? directory : installedDirectory);
 }
 
 void forget_puzzle_files() {

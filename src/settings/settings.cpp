@@ -3,6 +3,7 @@
 #include "settings/ini.h"
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +99,36 @@ std::string settings_path_for(const std::string& executablePath) {
     return executablePath.substr(0, dot) + ".ini";
 }
 
-std::string settings_file_path() {
+std::string settings_location(const std::string& besidePath, bool folderWritable,
+                              const char* xdgConfigHome, const char* home) {
+    if (folderWritable) return besidePath;
+    std::string config;
+    if (xdgConfigHome && xdgConfigHome[0] == '/')
+        config = xdgConfigHome;
+    else if (home && home[0] == '/')
+        config = std::string(home) + "/.config";
+    else
+        return besidePath;
+    return config + "/vorkane/vorkane.ini";
+}
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the missing folders above path, private to their user as configuration folders are.
+void make_folders_above(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+// The settings file beside the program, before a look at the folder it is in.
+std::string settings_beside_program() {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -117,6 +147,14 @@ std::string settings_file_path() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+} // namespace
+
+std::string settings_file_path() {
+    std::string beside = settings_beside_program();
+    return settings_location(beside, access(folder_of(beside).c_str(), W_OK) == 0,
+                             std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 void load_settings_from(const std::string& path) {
@@ -144,5 +182,7 @@ void load_settings() {
 
 // A failed save is silent: the game runs on with the settings it has.
 void save_settings() {
-    save_settings_to(settings_file_path());
+    std::string path = settings_file_path();
+    make_folders_above(path);
+    save_settings_to(path);
 }

@@ -52,8 +52,14 @@ extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_ma
 // The row for section/key, or null.
 SettingDef* find_setting(const char* section, const char* key);
 
-// The executable's path with its file name's extension replaced by ".ini".
+// The executable's path with its file name's extension replaced by ".ini", when its user can
+// write the program's folder; else "vorkane.ini" in the user's configuration folder.
 std::string settings_file_path();
+// The settings file beside besidePath, or in the configuration folder when the folder of
+// besidePath is not writable: $XDG_CONFIG_HOME/vorkane/ (an absolute path), else
+// $HOME/.config/vorkane/; beside it after all when neither is known.
+std::string settings_location(const std::string& besidePath, bool folderWritable,
+                              const char* xdgConfigHome, const char* home);
 // The same rule for any executable path.
 std::string settings_path_for(const std::string& executablePath);
 

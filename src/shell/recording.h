@@ -92,5 +92,15 @@ bool begin_playback(const std::string& path, std::string* error);
 bool replay_input();
 // Called by the tick after the rules: writes or compares the check value every check_interval.
 void replay_check();
+// While one lives, ticks run outside the recording or playback: a tool that tries moves through
+// the real tick (the bot's solver) and puts the state back keeps them out of the game recorded.
+struct ReplayPause {
+    ReplayMode mode;
+    ReplayPause() : mode(replay.mode) { replay.mode = ReplayMode::Off; }
+    ~ReplayPause() { replay.mode = mode; }
+    ReplayPause(const ReplayPause&) = delete;
+    ReplayPause& operator=(const ReplayPause&) = delete;
+};
+
 // Ends the recording with its closing record. False when the file could not be written whole.
 bool finish_recording();

@@ -259,6 +259,32 @@ class PuzzleFiles : public PuzzleMaking {
     std::string steps;
 };
 
+// The installed folder serves only when the working folder holds neither file; both files
+// always come from one folder.
+TEST_F(PuzzleFiles, TheInstalledFolderServesWhenTheWorkingOneHoldsNeitherFile) {
+    fs::path working = directory / "working";
+    fs::create_directories(working);
+    write_both(); // the installed folder
+    struct Case {
+        const char* present; // files in the working folder
+        int loaded;
+    } cases[] = {{"", 1}, {"GROUP.NEW", 0}, {"STEPS.BIN", 0}, {"both", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present);
+        fs::remove(working / "GROUP.NEW");
+        fs::remove(working / "STEPS.BIN");
+        std::string which = c.present;
+        if (which == "GROUP.NEW" || which == "both")
+            std::ofstream(working / "GROUP.NEW", std::ios::binary) << group;
+        if (which == "STEPS.BIN" || which == "both")
+            std::ofstream(working / "STEPS.BIN", std::ios::binary) << steps;
+        load_puzzle_files_here_or(working.c_str(), directory.c_str());
+        EXPECT_EQ(puzzleFilesLoaded, c.loaded);
+    }
+    load_puzzle_files_here_or(working.c_str(), "/nonexistent");
+    EXPECT_EQ(puzzleFilesLoaded, 1); // both in the working folder
+}
+
 // Anything but a regular file counts as no file: a pipe with no writer would hang start-up,
 // and a device would read as a file of zero bytes.
 TEST_F(PuzzleFiles, MissingShortOrUnreadableFilesLeaveGeneratedPuzzles) {

@@ -133,6 +133,28 @@ TEST(SettingsPath, ReplacesOnlyTheFileNamesExtension) {
     EXPECT_EQ(fs::path(own).filename(), "settings_tests.ini");
 }
 
+TEST(SettingsPath, AFolderTheUserCannotWriteSendsTheFileToTheConfigurationFolder) {
+    const std::string beside = "/usr/games/vorkane.ini";
+    struct Case {
+        bool writable;
+        const char* xdg;
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {true, "/x", "/home/me", "/usr/games/vorkane.ini"},
+        {false, "/home/me/conf", "/home/me", "/home/me/conf/vorkane/vorkane.ini"},
+        {false, nullptr, "/home/me", "/home/me/.config/vorkane/vorkane.ini"},
+        {false, "", "/home/me", "/home/me/.config/vorkane/vorkane.ini"},
+        {false, "relative/conf", "/home/me", "/home/me/.config/vorkane/vorkane.ini"},
+        {false, nullptr, nullptr, "/usr/games/vorkane.ini"},
+        {false, nullptr, "", "/usr/games/vorkane.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(settings_location(beside, c.writable, c.xdg, c.home), c.path);
+    }
+}
+
 TEST(IniNumbers, OnlyWholeDecimal32BitValues) {
     const struct {
         const char* text;

@@ -3,12 +3,14 @@
 #   record_e2e.sh VORKANE VORKANE_SIM SHOT_DIR
 # a short game is played with --record while keys are pressed; vorkane-sim --replay runs the
 # recording and every check value agrees; --play shows it again, and the paused scene it shows
-# is the one screenshot while recording; at its end the program exits 0 by itself.
+# is the one screenshot while recording; at its end the program exits 0 by itself. A recording
+# the game disagrees with ends in an "Error" box and status 0; a foreign file with status 2.
 set -u
 game=$1
 sim=$2
 shots=$3
 . "$(dirname "$0")/../support/e2e.sh"
+. "$(dirname "$0")/../support/recording.sh"
 
 e2e_prepare_game "$game" "[config]
 skip=1
@@ -76,4 +78,23 @@ awk -v d="$best" 'BEGIN { exit !(d < 0.01) }' ||
     e2e_fail "playback never showed the paused scene screenshot while recording"
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "playback: exit status $E2E_STATUS (or it did not end by itself)"
+
+# A recording the game disagrees with: one bit of its last check value flipped. The window
+# plays up to that check, then says so in an "Error" box and exits 0.
+recording_flip_last_check "$E2E_DIR/game.vkr" "$E2E_DIR/other.vkr" || e2e_fail "no check record"
+(cd "$E2E_DIR" && "$sim" --replay other.vkr >/dev/null 2>&1)
+[ $? = 1 ] || e2e_fail "the altered recording was not a disagreeing one for vorkane-sim"
+launch --play other.vkr
+box=$(e2e_wait_window Error 40) || e2e_fail "no \"Error\" box for a disagreeing recording"
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_exit 20
+[ "$E2E_STATUS" = 0 ] || e2e_fail "disagreeing playback: exit status $E2E_STATUS"
+
+# A file that is no recording: one line on standard error, status 2, no window.
+printf 'not a recording' >"$E2E_DIR/foreign.vkr"
+launch --play foreign.vkr
+e2e_wait_exit 20
+[ "$E2E_STATUS" = 2 ] || e2e_fail "a foreign file: exit status $E2E_STATUS"
+[ "$(wc -l <"$E2E_ERR")" = 1 ] || e2e_fail "a foreign file: $(cat "$E2E_ERR")"
 echo ok

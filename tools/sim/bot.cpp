@@ -1,5 +1,6 @@
 #include "bot.h"
 
+#include "shell/recording.h"
 #include "shell/shell.h"
 
 namespace {
@@ -42,7 +43,11 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
         if (g.escapedCount > escapesBefore) report.escapes += g.escapedCount - escapesBefore;
         if (depthBefore == 0 && g.puzzleDepth > 0) {
             ++report.puzzles;
-            SolveResult result = solve_current_puzzle(limits);
+            SolveResult result;
+            {
+                ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it
+                result = solve_current_puzzle(limits);
+            }
             if (!result.havePlan) ++report.unsolved;
             plan = result.havePlan ? result.plan : std::vector<InputSet>{};
             planAt = 0;

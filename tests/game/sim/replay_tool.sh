@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# vorkane-sim --record, then --replay: the same trace; a recording that disagrees ends with one
+# vorkane-sim --record, from a script and from the bot, then --replay: the same trace; a recording that disagrees ends with one
 # line naming the tick and status 1; a damaged one with one line and status 2.
 # usage: replay_tool.sh SIM SCRIPT
 set -uo pipefail
+. "$(dirname "$0")/../../support/recording.sh"
 sim=$1
 script=$2
 dir=$(mktemp -d)
@@ -18,13 +19,15 @@ fail() {
     fail "replay exited with $?: $(cat "$dir/err.txt")"
 diff -u "$dir/recorded.txt" "$dir/replayed.txt" || fail "the replay's trace differs"
 
-# Flip one bit of the last check value (the seed makes the file the same on every run).
+# The bot's game: its solver tries moves through the real tick, and none of them is recorded.
+"$sim" --bot --record "$dir/bot.vkr" --seed 3 --ticks 1500 >"$dir/bot-recorded.txt" 2>/dev/null ||
+    fail "recording the bot exited with $?"
+"$sim" --replay "$dir/bot.vkr" >"$dir/bot-replayed.txt" 2>"$dir/err.txt" ||
+    fail "replaying the bot exited with $?: $(cat "$dir/err.txt")"
+diff -u "$dir/bot-recorded.txt" "$dir/bot-replayed.txt" || fail "the bot's replay differs"
+
 size=$(stat -c %s "$dir/game.vkr")
-last_check=$(grep -obaP 'C' "$dir/game.vkr" | tail -n 1 | cut -d: -f1)
-cp "$dir/game.vkr" "$dir/other.vkr"
-byte=$(od -An -tu1 -j $((last_check + 5)) -N1 "$dir/game.vkr" | tr -d ' ')
-printf "$(printf '\\%03o' $((byte ^ 1)))" |
-    dd of="$dir/other.vkr" bs=1 seek=$((last_check + 5)) conv=notrunc status=none
+recording_flip_last_check "$dir/game.vkr" "$dir/other.vkr" || fail "no check record"
 "$sim" --replay "$dir/other.vkr" >/dev/null 2>"$dir/err.txt"
 status=$?
 [[ $status == 1 ]] || fail "a disagreeing recording gave status $status"
