@@ -84,6 +84,18 @@ TEST_F(Solver, NoPerfectGivesTheFewestEscapes) {
     EXPECT_FALSE(result.havePlan);
 }
 
+// A player who meets the puzzle at the near edge cannot capture before it has rolled three
+// steps: still a plan, with escapes or a late perfect.
+TEST_F(Solver, APlayerFarFromThePuzzleStillGetsAPlan) {
+    start_standard_puzzle(puzzle_of("NNNN/NNNN"));
+    game_state.playerY = game_state.platformLength - 0.5f;
+    SolveLimits limits;
+    limits.nodeBudget = 200000;
+    SolveResult result = solve_current_puzzle(limits);
+    EXPECT_TRUE(result.havePlan);
+    EXPECT_NE(result.outcome, OutOfBudget);
+}
+
 TEST_F(Solver, LeavesTheProgramAsItFoundIt) {
     start_standard_puzzle(puzzle_of("GNNN/GNGN"));
     const GameState before = game_state;

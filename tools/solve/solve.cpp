@@ -14,10 +14,11 @@
 //   cell in front of the cubes where none lands; or walk to the nearest such cell behind them;
 //   then stand still until the next event: a roll step completes, a resolution captures or
 //   lets the cubes roll on, or the puzzle ends.
-// Before the first capture the cubes may roll at most three steps (two in a puzzle of one
-// row). A move fails when the real rules do not do what it meant: the walk is blocked, a black
-// cube is captured, the game is lost, or (for a perfect) a cube escapes or the player is
-// crushed.
+// In the search for a perfect the cubes may roll at most three steps before the first capture
+// (two in a puzzle of one row); a plan with escapes may let them roll on, or a player who
+// meets the puzzle far from it would find none. A move fails when the real rules do not do
+// what it meant: the walk is blocked, a black cube is captured, the game is lost, or (for a
+// perfect) a cube escapes or the player is crushed.
 //
 // States met again are merged: two states count as one when they look the same relative to
 // the puzzle (its cubes, the marks, the player's cell and mark, the phase of the step; not the
@@ -37,18 +38,8 @@
 #include <queue>
 #include <unordered_map>
 
-namespace {
-
-// Everything a tick reads and writes.
-struct ProgramState {
-    GameState game;
-    InputState input;
-    unsigned long rand;
-    int inGame;
-};
-
 ProgramState save_program() {
-    return {game_state, input_state, game_rand_state(), in_game};
+    return {game_rand_state(), game_state, input_state, in_game};
 }
 
 void load_program(const ProgramState& state) {
@@ -58,15 +49,13 @@ void load_program(const ProgramState& state) {
     in_game = state.inGame;
 }
 
-// A program state kept as its non-zero words: most of the grids are empty.
-struct PackedState {
-    std::vector<std::uint16_t> at;
-    std::vector<std::uint32_t> word;
-};
-
+namespace {
 constexpr size_t state_words = sizeof(ProgramState) / 4;
-static_assert(sizeof(ProgramState) % 4 == 0, "the state packs in words");
+static_assert(sizeof(ProgramState) ==
+                  sizeof(unsigned long) + sizeof(GameState) + sizeof(InputState) + sizeof(int),
+              "the state has no padding, so equal states pack equal");
 static_assert(state_words < 65536, "word offsets fit 16 bits");
+} // namespace
 
 PackedState pack(const ProgramState& state) {
     std::uint32_t words[state_words];
@@ -86,6 +75,16 @@ void unpack(const PackedState& packed, ProgramState* state) {
         words[packed.at[i]] = packed.word[i];
     std::memcpy(static_cast<void*>(state), words, sizeof words);
 }
+
+void rest_unread_fields(ProgramState* state) {
+    GameState& g = state->game;
+    std::memset(g.cellFlash, 0, sizeof g.cellFlash);
+    std::memset(g.cellCaptureType, 0, sizeof g.cellCaptureType);
+    std::memset(g.debris, 0, sizeof g.debris);
+    std::memset(g.messages, 0, sizeof g.messages);
+}
+
+namespace {
 
 bool capturable(CubeType type) {
     return type == Normal || type == Green || type == Hidden;
@@ -500,7 +499,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
             load_program(state);
             MovePlay play = play_move(move, mode);
             ++made;
-            if (game_state.stepsUsed == 0 && !play.ended &&
+            if (mode.perfectOnly && game_state.stepsUsed == 0 && !play.ended &&
                 game_state.puzzleFront > startFront + std::min(startDepth, 2) + 1)
                 play.failed = true;
             if (bound >= 0 && game_state.stepsUsed >= bound) play.failed = true;
@@ -545,22 +544,13 @@ std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
     return plan;
 }
 
-// Puts the cells that no rule reads to rest, so the kept states pack small.
-void quiet_cosmetics(ProgramState* state) {
-    GameState& g = state->game;
-    std::memset(g.cellFlash, 0, sizeof g.cellFlash);
-    std::memset(g.cellCaptureType, 0, sizeof g.cellCaptureType);
-    std::memset(g.debris, 0, sizeof g.debris);
-    std::memset(g.messages, 0, sizeof g.messages);
-}
-
 } // namespace
 
 SolveResult solve_current_puzzle(const SolveLimits& limits) {
     SoundsOff quiet;
     const ProgramState real = save_program();
     ProgramState start = real;
-    quiet_cosmetics(&start);
+    rest_unread_fields(&start);
     SolveResult result{};
     result.stepsUsed = -1;
     std::vector<Node> nodes;
