@@ -42,6 +42,7 @@ struct GroupMade {
     int needAdvantage;
     int tried;
     double seconds;
+    double medianSeconds; // of one record's solving, kept or not
     double slowestSeconds;
 };
 
@@ -89,6 +90,7 @@ void make_group(int g, unsigned seed, int records, long long budget, GroupMade* 
     SolveLimits withheld = limits;
     withheld.allowAdvantage = false;
     auto start = std::chrono::steady_clock::now();
+    std::vector<double> times;
     for (int k = 0; k < records;) {
         SolvePuzzle puzzle = draw_record(g, &random);
         ++made->tried;
@@ -98,7 +100,7 @@ void make_group(int g, unsigned seed, int records, long long budget, GroupMade* 
         bool needAdvantage = false;
         if (best.outcome == SolvedPerfect && puzzle.depth >= 4 && k % 4 == 0)
             needAdvantage = solve_puzzle(puzzle, withheld).outcome == NoPerfect;
-        made->slowestSeconds = std::max(made->slowestSeconds, seconds_since(solveStart));
+        times.push_back(seconds_since(solveStart));
         if (best.outcome != SolvedPerfect || best.stepsUsed < 2) continue;
         if (puzzle.depth >= 4 && k % 4 == 0 && !needAdvantage) continue;
         kept.insert(cells_text(puzzle));
@@ -113,6 +115,9 @@ void make_group(int g, unsigned seed, int records, long long budget, GroupMade* 
         ++k;
     }
     made->seconds = seconds_since(start);
+    std::sort(times.begin(), times.end());
+    made->medianSeconds = times.empty() ? 0 : times[times.size() / 2];
+    made->slowestSeconds = times.empty() ? 0 : times.back();
 }
 
 // Solves every record again and plays the plan through the rules with the record's par: the
@@ -214,7 +219,7 @@ int main(int argc, char** argv) {
     // through a pipe.
     static signed char groupFile[group_file_size];
     static signed char stepsFile[steps_file_size];
-    std::printf("group width depth tried advantage pars(min..max) seconds slowest\n");
+    std::printf("group width depth tried advantage pars seconds solve-median solve-slowest\n");
     for (size_t first = 0; first < groups.size(); first += static_cast<size_t>(jobs)) {
         std::vector<std::pair<int, pid_t>> running;
         std::vector<int> pipes;
@@ -256,9 +261,9 @@ int main(int argc, char** argv) {
             std::memcpy(groupFile + g * group_bytes, made.records, sizeof made.records);
             std::memcpy(stepsFile + g * puzzles_per_group, made.pars, sizeof made.pars);
             auto range = std::minmax_element(made.pars, made.pars + records);
-            std::printf("%d %d %d %d %d %d..%d %.1f %.2f\n", g, puzzle_groups[g].width,
+            std::printf("%d %d %d %d %d %d..%d %.1f %.3f %.3f\n", g, puzzle_groups[g].width,
                         puzzle_groups[g].depth, made.tried, made.needAdvantage, *range.first,
-                        *range.second, made.seconds, made.slowestSeconds);
+                        *range.second, made.seconds, made.medianSeconds, made.slowestSeconds);
             std::fflush(stdout);
         }
     }

@@ -27,13 +27,21 @@ InputSet walk_toward(float at, float target, Direction less, Direction more) {
     return no_input;
 }
 
+// A mark left placed by the last puzzle's play, on a cell no cube stands on: arming it frees the
+// mark for the next plan, and the next resolution without a capture empties the cell.
+bool stale_mark() {
+    const GameState& g = game_state;
+    return g.markPlaced && g.stageClearTime == 0 && g.introTimer == 0 &&
+           !cube_on_cell(g.markRow, g.markCol);
+}
+
 // What the bot holds when no plan runs: Mark on every other tick where a press moves the game
-// on (the title, the stage-clear count, a lost game); between puzzles, a walk to the waiting
-// place; otherwise nothing.
+// on (the title, the stage-clear count, a lost game) or arms a stale mark; between puzzles, a
+// walk to the waiting place; otherwise nothing.
 InputSet idle_inputs() {
     const GameState& g = game_state;
-    bool pressMoves =
-        !in_game || (g.stageClearTime > 0 && !g.allStagesCleared) || g.gameOverTime > 0;
+    bool pressMoves = !in_game || (g.stageClearTime > 0 && !g.allStagesCleared) ||
+                      g.gameOverTime > 0 || stale_mark();
     if (pressMoves) return sim_tick % 2 == 0 ? button_input(Mark) : no_input;
     if (g.puzzleDepth > 0 || g.stageClearTime > 0 || g.introTimer > 0) return no_input;
     return walk_toward(g.playerX, g.platformWidth * 0.5f, Left, Right) |
@@ -46,6 +54,7 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
     BotReport report{};
     std::vector<InputSet> plan;
     size_t planAt = 0;
+    bool needPlan = false; // a puzzle has appeared; solved once no mark is left placed
     bool played = in_game != 0;
     while (report.ticks < total) {
         const GameState& g = game_state;
@@ -69,6 +78,11 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
         if (g.escapedCount > escapesBefore) report.escapes += g.escapedCount - escapesBefore;
         if (depthBefore == 0 && g.puzzleDepth > 0) {
             ++report.puzzles;
+            plan.clear();
+            needPlan = true;
+        }
+        if (needPlan && !stale_mark()) {
+            needPlan = false;
             SolveResult result;
             {
                 ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it

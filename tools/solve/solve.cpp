@@ -38,18 +38,8 @@
 #include <queue>
 #include <unordered_map>
 
-namespace {
-
-// Everything a tick reads and writes.
-struct ProgramState {
-    GameState game;
-    InputState input;
-    unsigned long rand;
-    int inGame;
-};
-
 ProgramState save_program() {
-    return {game_state, input_state, game_rand_state(), in_game};
+    return {game_rand_state(), game_state, input_state, in_game};
 }
 
 void load_program(const ProgramState& state) {
@@ -59,15 +49,13 @@ void load_program(const ProgramState& state) {
     in_game = state.inGame;
 }
 
-// A program state kept as its non-zero words: most of the grids are empty.
-struct PackedState {
-    std::vector<std::uint16_t> at;
-    std::vector<std::uint32_t> word;
-};
-
+namespace {
 constexpr size_t state_words = sizeof(ProgramState) / 4;
-static_assert(sizeof(ProgramState) % 4 == 0, "the state packs in words");
+static_assert(sizeof(ProgramState) ==
+                  sizeof(unsigned long) + sizeof(GameState) + sizeof(InputState) + sizeof(int),
+              "the state has no padding, so equal states pack equal");
 static_assert(state_words < 65536, "word offsets fit 16 bits");
+} // namespace
 
 PackedState pack(const ProgramState& state) {
     std::uint32_t words[state_words];
@@ -87,6 +75,16 @@ void unpack(const PackedState& packed, ProgramState* state) {
         words[packed.at[i]] = packed.word[i];
     std::memcpy(static_cast<void*>(state), words, sizeof words);
 }
+
+void rest_unread_fields(ProgramState* state) {
+    GameState& g = state->game;
+    std::memset(g.cellFlash, 0, sizeof g.cellFlash);
+    std::memset(g.cellCaptureType, 0, sizeof g.cellCaptureType);
+    std::memset(g.debris, 0, sizeof g.debris);
+    std::memset(g.messages, 0, sizeof g.messages);
+}
+
+namespace {
 
 bool capturable(CubeType type) {
     return type == Normal || type == Green || type == Hidden;
@@ -546,22 +544,13 @@ std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
     return plan;
 }
 
-// Puts the cells that no rule reads to rest, so the kept states pack small.
-void quiet_cosmetics(ProgramState* state) {
-    GameState& g = state->game;
-    std::memset(g.cellFlash, 0, sizeof g.cellFlash);
-    std::memset(g.cellCaptureType, 0, sizeof g.cellCaptureType);
-    std::memset(g.debris, 0, sizeof g.debris);
-    std::memset(g.messages, 0, sizeof g.messages);
-}
-
 } // namespace
 
 SolveResult solve_current_puzzle(const SolveLimits& limits) {
     SoundsOff quiet;
     const ProgramState real = save_program();
     ProgramState start = real;
-    quiet_cosmetics(&start);
+    rest_unread_fields(&start);
     SolveResult result{};
     result.stepsUsed = -1;
     std::vector<Node> nodes;

@@ -4,11 +4,34 @@
 #pragma once
 
 #include "game/game.h"
+#include "input/input.h"
 #include "sim.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// Everything a tick reads and writes, as a whole to keep and put back.
+struct ProgramState {
+    unsigned long rand; // first, so no padding lies between the fields
+    GameState game;
+    InputState input;
+    int inGame;
+};
+ProgramState save_program();
+void load_program(const ProgramState& state);
+// Puts what no rule reads (flashes, falling pieces, messages, the cubes' capture colours) to
+// rest: the rules play on the same from there.
+void rest_unread_fields(ProgramState* state);
+
+// A program state kept as its non-zero words: most of the grids are empty.
+struct PackedState {
+    std::vector<std::uint16_t> at;
+    std::vector<std::uint32_t> word;
+};
+PackedState pack(const ProgramState& state);
+void unpack(const PackedState& packed, ProgramState* state);
 
 // A puzzle on its own: width x depth cells, row 0 farthest from the player.
 struct SolvePuzzle {
