@@ -47,7 +47,7 @@ int main() {
     };
     timed.loadSamples = [] {
         real_steps.loadSamples();
-        step_done("samples");
+        step_done("loader");
     };
     timed.setVideoMode = [](int width, int height, int bpp, bool fullscreen) {
         const bool ok = real_steps.setVideoMode(width, height, bpp, fullscreen);
