@@ -45,7 +45,7 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// A file that cannot be used: one line, without the usage.
+// A file that cannot be used, or a record number out of range: one line, without the usage.
 int fail_with(const std::string& message) {
     std::fprintf(stderr, "vorkane-sim: %s\n", message.c_str());
     return 2;
@@ -90,7 +90,7 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             options->ticks = number;
         } else if (arg == "--pick") {
             if (!parse_number(value, 0, puzzles_per_group - 1, &number))
-                return fail("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
+                return fail_with("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
             options->pick = static_cast<int>(number);
         } else if (arg == "--record") {
             options->record = value;
