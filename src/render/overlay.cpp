@@ -136,13 +136,14 @@ static void draw_again() {
 
 static const char* perfect_text() {
     if (sw_perfect_mode != 1 || !sw_use_enemy) return "Perfect!";
+    // The word compares the steps with the par as they stand, so a par of -1 reads as beaten.
     switch (par_grade()) {
     case UnderPar:
         return "Excellent!";
-    case OverPar:
-        return "Great!";
-    default:
+    case AtPar:
         return "Perfect!";
+    default:
+        return "Great!";
     }
 }
 
