@@ -58,7 +58,7 @@ remove_package() {
     removed=1
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vorkane >"$E2E_DIR/apt.txt" 2>&1
 }
-trap 'remove_package; e2e_cleanup' EXIT
+trap 'set +e; remove_package; e2e_cleanup' EXIT
 [ -x /usr/games/vorkane ] || e2e_fail "no /usr/games/vorkane"
 puzzles=0
 [ -f /usr/share/games/vorkane/GROUP.NEW ] && [ -f /usr/share/games/vorkane/STEPS.BIN ] && puzzles=1

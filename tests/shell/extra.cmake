@@ -13,7 +13,7 @@ target_compile_definitions(shell_tests PRIVATE VORKANE_VERSION="${PROJECT_VERSIO
 add_test(NAME shell_record_e2e
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/record_e2e.sh $<TARGET_FILE:vorkane>
                  $<TARGET_FILE:vorkane-sim> ${CMAKE_CURRENT_BINARY_DIR}/record_e2e)
-set_tests_properties(shell_record_e2e PROPERTIES TIMEOUT 120)
+set_tests_properties(shell_record_e2e PROPERTIES TIMEOUT 240)
 
 # Frames far slower than the tick: Escape, a close request and SIGTERM still end it at once.
 foreach(way escape close term)

@@ -4,7 +4,8 @@
 # a short game is played with --record while keys are pressed; vorkane-sim --replay runs the
 # recording and every check value agrees; --play shows it again, and the paused scene it shows
 # is the one screenshot while recording; at its end the program exits 0 by itself. A recording
-# the game disagrees with ends in an "Error" box and status 0; a foreign file with status 2.
+# the game disagrees with ends in an "Error" box and status 0; one vorkane-sim recorded plays to
+# its end; a foreign file ends with status 2.
 set -u
 game=$1
 sim=$2
@@ -90,6 +91,15 @@ e2e_focus "$box"
 e2e_key Return
 e2e_wait_exit 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "disagreeing playback: exit status $E2E_STATUS"
+
+# A recording vorkane-sim made from a script plays in the window to its end: a disagreement
+# would stop it in an "Error" box that waits for a key.
+printf '60 -\n2 Mark\n300 -\n20 Left\n2 Mark\n1 -\n2 Mark\n60 Right\n' |
+    (cd "$E2E_DIR" && "$sim" --record sim.vkr --quiet) || e2e_fail "vorkane-sim could not record"
+launch --play sim.vkr
+e2e_wait_exit 30
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the tool's recording in the window: exit status $E2E_STATUS"
+[ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] || e2e_fail "an Error box for the tool's recording"
 
 # A file that is no recording: one line on standard error, status 2, no window.
 printf 'not a recording' >"$E2E_DIR/foreign.vkr"

@@ -2,10 +2,11 @@
 # The title as a player sees it, in a private X server: started in a folder that holds the
 # puzzle files, the game shows "ZUZA" in the bottom-right corner of its title; with the files
 # deleted, the corner shows the title picture alone.
-#   zuza_e2e.sh VORKANE PUZZLE_DIR [SCREENSHOT]
+#   zuza_e2e.sh VORKANE [PUZZLE_DIR [SCREENSHOT]]
+# Without PUZZLE_DIR the test writes files of its own: every record all ordinary cubes.
 set -u
 game=$1
-puzzles=$2
+puzzles=${2:-}
 shot=${3:-}
 . "$(dirname "$0")/../support/e2e.sh"
 
@@ -15,7 +16,12 @@ skipmavuko=1
 [screen]
 width=640
 height=480"
-cp "$puzzles/GROUP.NEW" "$puzzles/STEPS.BIN" "$E2E_DIR/" || e2e_fail "no puzzle files in $puzzles"
+if [ -n "$puzzles" ]; then
+    cp "$puzzles/GROUP.NEW" "$puzzles/STEPS.BIN" "$E2E_DIR/" || e2e_fail "no puzzle files in $puzzles"
+else
+    head -c 238000 /dev/zero >"$E2E_DIR/GROUP.NEW"
+    head -c 3400 /dev/zero >"$E2E_DIR/STEPS.BIN"
+fi
 e2e_start_xvfb
 
 # Sets share from a run of the game, ended with Escape.
