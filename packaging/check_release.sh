@@ -4,7 +4,8 @@
 # holds what it should, its desktop entry is valid; the program started from another folder
 # shows the settings dialog, "Play" opens the game window with the greeting, Escape ends it
 # with status 0 and the settings file is written beside the program; the menu entry installed
-# by install-menu-entry.sh is valid and starts the game through the desktop's launcher.
+# by install-menu-entry.sh is valid and starts the game through the desktop's launcher in its
+# own folder, where the puzzle files are (when data/ holds them): its title shows "ZUZA".
 # Leaves the archive in build-release/. Usage: packaging/check_release.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +23,14 @@ place="$E2E_DIR/unpacked here.1"
 mkdir -p "$place"
 tar -xzf "$archive" -C "$place"
 folder=$(echo "$place"/vorkane-*)
-contents=$(cd "$folder" && ls -A | tr '\n' ' ')
-[ "$contents" = "README.md install-menu-entry.sh vorkane vorkane.desktop vorkane.png " ] ||
+expected="README.md install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
+puzzles=0
+if [ -f "$root/data/GROUP.NEW" ] && [ -f "$root/data/STEPS.BIN" ]; then
+    puzzles=1
+    expected="GROUP.NEW README.md STEPS.BIN install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
+fi
+contents=$(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' ')
+[ "$contents" = "$expected" ] ||
     e2e_fail "the archive holds: $contents"
 desktop-file-validate "$folder/vorkane.desktop" || e2e_fail "the desktop entry is not valid"
 
@@ -46,7 +53,7 @@ e2e_wait_exit 20
 grep -qx '\[config\]' "$folder/vorkane.ini" || e2e_fail "no settings file beside the program"
 
 # The menu entry, through the desktop's launcher, now without the dialog.
-sed -i 's/^skip=0/skip=1/' "$folder/vorkane.ini"
+sed -i 's/^skip=0/skip=1/; s/^skipmavuko=0/skipmavuko=1/' "$folder/vorkane.ini"
 export XDG_DATA_HOME="$E2E_DIR/data"
 "$folder/install-menu-entry.sh" >/dev/null
 entry="$XDG_DATA_HOME/applications/vorkane.desktop"
@@ -54,6 +61,11 @@ desktop-file-validate "$entry" || e2e_fail "the installed menu entry is not vali
 [ -f "$XDG_DATA_HOME/icons/hicolor/128x128/apps/vorkane.png" ] || e2e_fail "no icon installed"
 (cd / && gio launch "$entry") || e2e_fail "the launcher refused the menu entry"
 w=$(e2e_wait_window vorkane 30) || e2e_fail "no game window from the menu entry"
+if [ "$puzzles" = 1 ]; then
+    share=$(e2e_zuza_share "$w") || e2e_fail "no screenshot of the title"
+    awk -v s="$share" 'BEGIN { exit !(s > 0.1) }' ||
+        e2e_fail "the title started from the menu entry shows no ZUZA: no puzzle files loaded"
+fi
 e2e_focus "$w"
 e2e_key Escape
 for _ in $(seq 1 100); do

@@ -1,16 +1,23 @@
 # Two packages from one build, each a set of install() rules of its own (a CPack component):
 #
-#  cpack            vorkane-1.0-Linux.tar.gz, one folder holding the program, the README, a
-#                   desktop entry with its icon, and the script that puts the entry into the
-#                   user's menu with the folder's full path. The program keeps its settings file
-#                   beside itself, so the folder is meant to be unpacked where its user can write.
+#  cpack            vorkane-1.0-Linux.tar.gz, one folder holding the program, the README, the
+#                   puzzle files (when data/ holds them), a desktop entry with its icon, and the
+#                   script that puts the entry into the user's menu with the folder's full path,
+#                   started in that folder, where the game finds the puzzle files. The program
+#                   keeps its settings file beside itself, so the folder is meant to be unpacked
+#                   where its user can write.
 #  cpack -G DEB     vorkane_1.0_amd64.deb, installed system-wide under /usr: the program in
 #                   /usr/games, the puzzle files (when data/ holds them) in the folder the game
 #                   looks in, the desktop entry, the icons, the AppStream metainfo, the manual
 #                   page and the copyright. Depends come from dpkg-shlibdeps.
+set(puzzle_files)
+if(EXISTS ${CMAKE_SOURCE_DIR}/data/GROUP.NEW AND EXISTS ${CMAKE_SOURCE_DIR}/data/STEPS.BIN)
+  set(puzzle_files data/GROUP.NEW data/STEPS.BIN)
+endif()
+
 install(TARGETS vorkane RUNTIME DESTINATION . COMPONENT archive)
-install(FILES README.md packaging/vorkane.desktop packaging/icons/128x128/vorkane.png
-        DESTINATION . COMPONENT archive)
+install(FILES README.md ${puzzle_files} packaging/vorkane.desktop
+        packaging/icons/128x128/vorkane.png DESTINATION . COMPONENT archive)
 install(PROGRAMS packaging/install-menu-entry.sh DESTINATION . COMPONENT archive)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -26,8 +33,8 @@ endforeach()
 add_custom_target(deb_files ALL DEPENDS ${deb_made}/vorkane.6.gz ${deb_made}/changelog.gz)
 
 install(TARGETS vorkane RUNTIME DESTINATION games COMPONENT deb)
-if(EXISTS ${CMAKE_SOURCE_DIR}/data/GROUP.NEW AND EXISTS ${CMAKE_SOURCE_DIR}/data/STEPS.BIN)
-  install(FILES data/GROUP.NEW data/STEPS.BIN DESTINATION share/games/vorkane COMPONENT deb)
+if(puzzle_files)
+  install(FILES ${puzzle_files} DESTINATION share/games/vorkane COMPONENT deb)
 endif()
 install(FILES packaging/vorkane.desktop DESTINATION share/applications COMPONENT deb)
 foreach(size 48 64 128 256)

@@ -1,5 +1,7 @@
 #include "dialog/dialog_local.h"
 
+#include "settings/settings.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -48,19 +50,19 @@ constexpr ControlDef head_controls[] = {
     {1, Control::DefaultButton, "Play", 265, 5, 50, 14},
     {2, Control::Button, "Die", 265, 22, 50, 14},
     {0, Control::Text, "vorkane configure", 5, 7, 54, 8},
-    {1014, Control::CheckBox, "Don't ask next (Always ask with Shift)", 65, 7, 129, 10},
+    {ControlSkip, Control::CheckBox, "Don't ask next (Always ask with Shift)", 65, 7, 129, 10},
     {0, Control::Group, "Screen resolution", 5, 20, 175, 30},
-    {1003, Control::Edit, nullptr, 10, 30, 20, 14},
+    {ControlScreenWidth, Control::Edit, nullptr, 10, 30, 20, 14},
     {0, Control::Text, "x", 35, 35, 8, 8},
-    {1004, Control::Edit, nullptr, 45, 30, 20, 14},
+    {ControlScreenHeight, Control::Edit, nullptr, 45, 30, 20, 14},
     {0, Control::Text, "x", 70, 35, 8, 8},
-    {1005, Control::Edit, nullptr, 80, 30, 20, 14},
+    {ControlScreenBpp, Control::Edit, nullptr, 80, 30, 20, 14},
     {0, Control::Text, "bpp", 105, 35, 11, 8},
-    {1031, Control::CheckBox, "Fullscreen", 125, 32, 46, 10},
+    {ControlFullscreen, Control::CheckBox, "Fullscreen", 125, 32, 46, 10},
     {0, Control::Group, "Keybind (Keyboard)", 5, 55, 110, 165},
     {0, Control::Group, "Keybind (Game Pad)", 120, 55, 195, 180},
     {0, Control::Text, "Pad:", 125, 68, 45, 8},
-    {1023, Control::List, nullptr, 175, 65, 135, units_per_list},
+    {ControlPad, Control::List, nullptr, 175, 65, 135, units_per_list},
 };
 
 struct BindingRow {
@@ -70,28 +72,33 @@ struct BindingRow {
 };
 
 constexpr BindingRow binding_rows[] = {
-    {"Mark/Unmark:", 1006, 65, 1015, 85},  {"Advantage:", 1007, 79, 1016, 99},
-    {"FastForward:", 1008, 93, 1017, 113}, {"Special:", 1009, 107, 1018, 127},
-    {"Pause:", 1032, 121, 1034, 141},      {"Interrupt:", 1035, 135, 1036, 155},
-    {"Up:", 1010, 155, 1019, 175},         {"Down:", 1011, 169, 1020, 189},
-    {"Left:", 1012, 183, 1021, 203},       {"Right:", 1013, 197, 1022, 217},
+    {"Mark/Unmark:", ControlKeyMark, 65, ControlPadMark, 85},
+    {"Advantage:", ControlKeyAdvantage, 79, ControlPadAdvantage, 99},
+    {"FastForward:", ControlKeyFastForward, 93, ControlPadFastForward, 113},
+    {"Special:", ControlKeySpecial, 107, ControlPadSpecial, 127},
+    {"Pause:", ControlKeyPause, 121, ControlPadPause, 141},
+    {"Interrupt:", ControlKeyInterrupt, 135, ControlPadInterrupt, 155},
+    {"Up:", ControlKeyUp, 155, ControlPadUp, 175},
+    {"Down:", ControlKeyDown, 169, ControlPadDown, 189},
+    {"Left:", ControlKeyLeft, 183, ControlPadLeft, 203},
+    {"Right:", ControlKeyRight, 197, ControlPadRight, 217},
 };
 
 constexpr ControlDef axis_controls[] = {
     {0, Control::Text, "POV Hat:", 225, 134, 35, 8},
-    {1024, Control::List, nullptr, 260, 130, 48, units_per_list},
+    {ControlPovHat, Control::List, nullptr, 260, 130, 48, units_per_list},
     {0, Control::Text, "Axis X:", 225, 148, 35, 8},
-    {1025, Control::List, nullptr, 260, 144, 48, units_per_list},
+    {ControlAxisX, Control::List, nullptr, 260, 144, 48, units_per_list},
     {0, Control::Text, "Thresh:", 245, 162, 25, 8},
-    {1027, Control::Edit, nullptr, 270, 158, 25, 14},
+    {ControlThreshX, Control::Edit, nullptr, 270, 158, 25, 14},
     {0, Control::Text, "Max:", 250, 175, 20, 8},
-    {1029, Control::Edit, nullptr, 270, 173, 25, 14},
+    {ControlMaxX, Control::Edit, nullptr, 270, 173, 25, 14},
     {0, Control::Text, "Axis Y:", 225, 191, 35, 8},
-    {1026, Control::List, nullptr, 260, 188, 48, units_per_list},
+    {ControlAxisY, Control::List, nullptr, 260, 188, 48, units_per_list},
     {0, Control::Text, "Thresh:", 245, 205, 25, 8},
-    {1028, Control::Edit, nullptr, 270, 202, 25, 14},
+    {ControlThreshY, Control::Edit, nullptr, 270, 202, 25, 14},
     {0, Control::Text, "Max:", 250, 218, 20, 8},
-    {1030, Control::Edit, nullptr, 270, 217, 25, 14},
+    {ControlMaxY, Control::Edit, nullptr, 270, 217, 25, 14},
 };
 
 void on_play(Fl_Widget*, void*) {
@@ -171,7 +178,7 @@ void build_config_window() {
     }
     for (const ControlDef& def : axis_controls)
         add_control(def);
-    dialog_control(1023)->callback(on_pad_changed);
+    dialog_control(ControlPad)->callback(on_pad_changed);
     config_dialog.window->end();
 }
 

@@ -1,24 +1,40 @@
 // Phases of update_game shared between the rule files. Each phase tests its own conditions
-// at its top unless its comment says the caller does.
+// at its top.
 #pragma once
 
 #include "game/game.h"
 
-// Phase 3: Mark and Advantage, for the player's cell. Caller checks not paused, no game over,
-// no stage clear and no intro.
+// A step timer set to this runs out on the countdown of the tick that set it: the cubes
+// resolve at once.
+constexpr float resolve_this_tick = 0.001f;
+
+// The stage-clear clock: it starts just above 0, climbs to bonus_counting, where it holds while
+// the bonus counts the rows, and moves on from bonus_counted once they are counted (or at
+// once after the last stage, which has no bonus count).
+constexpr float stage_clear_start = 0.001f;
+constexpr float bonus_counting = 3.0f;
+constexpr float bonus_counted = 3.001f;
+
+// A clock stepped from before to after has reached mark on this tick.
+inline bool reached(float before, float after, float mark) {
+    return before < mark && mark <= after;
+}
+
+// Phase 3: Mark and Advantage, for the player's cell, unless paused, lost, cleared or in the
+// intro.
 void run_button_phase(int col, int row);
 // Phase 7: the stage intro countdown.
 void run_stage_intro();
-// Phase 11: falling pieces, charging of escapes, break-off of rows. Caller checks not paused.
+// Phase 11: falling pieces, charging of escapes, break-off of rows, unless paused.
 void run_penalty_phases();
 // Phase 9: the stage-clear sequence. Returns true when it called next_stage (the tick ends).
 bool run_stage_clear();
-// Phase 13: rise of the block. Caller checks riseTimer > 0.
-void run_block_rise();
+// Phase 13: rise of the block while riseTimer runs; true when it ran (phases 14 and 15 wait).
+bool run_block_rise();
 // Phase 14: the perfect celebration.
 void run_perfect_celebration();
 // Phase 15: the roll while stepTimer is 0, else the countdown and, when it runs out, the
-// resolution and the end of the puzzle. Caller checks not paused and perfectTimer < 0.5.
+// resolution and the end of the puzzle; not while paused or a perfect is shown.
 void run_roll_or_resolution(int col, int row);
 // The two halves of phase 15: one tick of the roll with its crush test for the player's cell,
 // and the resolution once the step timer has run out.

@@ -3,6 +3,7 @@
 #include "game/game_local.h"
 #include "input/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,7 +18,7 @@ bool playing_freely() {
            (g.stageClearTime == 0 || g.allStagesCleared) && g.introTimer == 0;
 }
 
-void walk(float* x, float* y) {
+void step_toward(float* x, float* y) {
     GameState& g = game_state;
     *x = g.playerX + input_state.axisX * walk_per_tick;
     *y = g.playerY + input_state.axisY * walk_per_tick;
@@ -59,6 +60,43 @@ int wrap(int value, int count) {
 // How a phase that can end the tick left it.
 enum PhaseEnd : int { TickGoesOn, TickEnds, GameLeft };
 
+// The player's walk: a step where the player moves freely, then the limits and the cubes.
+void run_walk() {
+    float x = game_state.playerX;
+    float y = game_state.playerY;
+    if (playing_freely()) step_toward(&x, &y);
+    place_player(x, y);
+}
+
+// Mark skips the stage-clear sequence to the next stage, and the lost game's announcements
+// to the final score, then to the title.
+PhaseEnd run_mark_skips() {
+    GameState& g = game_state;
+    if (!input_state.pressed[Mark]) return TickGoesOn;
+    if (g.stageClearTime > 0 && !g.allStagesCleared) {
+        next_stage();
+        return TickEnds;
+    }
+    if (g.gameOverTime > 6.5f) return GameLeft;
+    if (g.gameOverTime > 0) g.gameOverTime = 6.5f;
+    return TickGoesOn;
+}
+
+// Capture flashes fade over 40 ticks, and hold while paused.
+void fade_cell_flashes() {
+    GameState& g = game_state;
+    if (g.paused) return;
+    for (auto& cells : g.cellFlash)
+        for (float& flash : cells)
+            if (flash > 0) flash = std::max(flash - 0.025f, 0.0f);
+}
+
+void run_stun_and_again_timers() {
+    GameState& g = game_state;
+    if (!g.paused) count_down(&g.stunTimer);
+    count_down(&g.againTimer);
+}
+
 PhaseEnd run_pause_menu() {
     GameState& g = game_state;
     if (input_state.pressed[Pause]) {
@@ -97,9 +135,10 @@ PhaseEnd run_pause_menu() {
     }
 }
 
-// Returns true when the fall is over and the game is left.
+// The lost game's clock and the player's fall; true when it is over and the game is left.
 bool run_lost_game_fall() {
     GameState& g = game_state;
+    if (g.paused || g.gameOverTime <= 0) return false;
     float before = g.gameOverTime;
     g.gameOverTime += tick_step;
     g.playerDropZ += g.playerDropSpeed;
@@ -113,61 +152,24 @@ bool run_lost_game_fall() {
 
 bool update_game() {
     GameState& g = game_state;
-    const bool markPressed = input_state.pressed[Mark];
-
-    float x = g.playerX;
-    float y = g.playerY;
-    if (playing_freely()) walk(&x, &y);
-    place_player(x, y);
-
+    run_walk();
     const int col = cell_col(g.playerX);
     const int row = cell_row(g.playerY);
-
-    if (!g.paused && g.gameOverTime == 0 && g.stageClearTime == 0 && g.introTimer == 0)
-        run_button_phase(col, row);
-
-    if (markPressed) {
-        if (g.stageClearTime > 0 && !g.allStagesCleared) {
-            next_stage();
-            return false;
-        }
-        if (g.gameOverTime > 0 && g.gameOverTime < 6.5f)
-            g.gameOverTime = 6.5f;
-        else if (g.gameOverTime > 6.5f)
-            return true;
-    }
-
-    const PhaseEnd pauseEnd = run_pause_menu();
-    if (pauseEnd != TickGoesOn) return pauseEnd == GameLeft;
-
-    if (!g.paused)
-        for (auto& cells : g.cellFlash)
-            for (float& flash : cells)
-                if (flash > 0) {
-                    flash -= 0.025f;
-                    if (flash < 0) flash = 0;
-                }
-
+    run_button_phase(col, row);
+    PhaseEnd end = run_mark_skips();
+    if (end == TickGoesOn) end = run_pause_menu();
+    if (end != TickGoesOn) return end == GameLeft;
+    fade_cell_flashes();
     run_stage_intro();
-
-    if (!g.paused && g.gameOverTime > 0 && run_lost_game_fall()) return true;
-
+    if (run_lost_game_fall()) return true;
     if (run_stage_clear()) return false;
-
-    if (!g.paused) count_down(&g.stunTimer);
-    count_down(&g.againTimer);
-
-    if (!g.paused) run_penalty_phases();
-
+    run_stun_and_again_timers();
+    run_penalty_phases();
     g.waveClock += tick_step;
-
-    if (g.riseTimer > 0) {
-        run_block_rise();
-    } else {
+    if (!run_block_rise()) {
         run_perfect_celebration();
-        if (!g.paused && g.perfectTimer < 0.5f) run_roll_or_resolution(col, row);
+        run_roll_or_resolution(col, row);
     }
-
     g.animClock += tick_step;
     return false;
 }

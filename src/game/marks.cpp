@@ -8,7 +8,8 @@
 // runs in phase 15 of the same tick instead of after the wait.
 static void resolve_at_once_if_cube(int row, int col) {
     GameState& g = game_state;
-    if (sw_erase_mode == 1 && g.stepTimer > 0 && cube_on_cell(row, col)) g.stepTimer = 0.001f;
+    if (sw_erase_mode == 1 && g.stepTimer > 0 && cube_on_cell(row, col))
+        g.stepTimer = resolve_this_tick;
 }
 
 static void press_mark(int col, int row) {
@@ -66,6 +67,8 @@ static void press_advantage() {
 }
 
 void run_button_phase(int col, int row) {
+    const GameState& g = game_state;
+    if (g.paused || g.gameOverTime != 0 || g.stageClearTime != 0 || g.introTimer != 0) return;
     if (input_state.pressed[Mark]) press_mark(col, row);
     if (input_state.pressed[Advantage]) press_advantage();
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr float bonus_row_period = 0.3f; // seconds per row of the stage bonus count
+
 const StageInfo& current_stage() {
     return stage_table[game_state.stageIndex];
 }
@@ -123,12 +125,13 @@ void run_stage_intro() {
     }
 }
 
-void run_block_rise() {
+bool run_block_rise() {
     GameState& g = game_state;
+    if (g.riseTimer <= 0) return false;
     g.riseTimer -= tick_step;
-    if (g.riseTimer > 0) return;
+    if (g.riseTimer > 0) return true;
     g.riseTimer = 0;
-    if (g.gameOverTime != 0) return;
+    if (g.gameOverTime != 0) return true;
     if (g.raisedRows < g.waveRows) {
         if (sw_elevate_mode == 1) {
             for (CellState& cell : g.cells[g.raisedRows])
@@ -146,6 +149,7 @@ void run_block_rise() {
     } else {
         g.stepTimer = g.waveIndex == 0 ? 3.0f : 2.0f;
     }
+    return true;
 }
 
 void change_wave() {
@@ -172,42 +176,49 @@ void change_wave() {
     }
     play_sample(SampleSoftZ02);
     g.bonusRowsCounted = 0;
-    g.stageClearTime = 0.001f;
-    g.bonusTickTimer = 0.3f;
+    g.stageClearTime = stage_clear_start;
+    g.bonusTickTimer = bonus_row_period;
     if (g.stageIndex + 1 >= stage_count) {
         g.allStagesCleared = 1;
         g.pendingRowFalls = g.platformLength;
     }
 }
 
+namespace {
+
+// One tick of the bonus count, which holds the stage-clear clock at bonus_counting: a row
+// counted every bonus_row_period, then the clock moves on.
+void count_bonus() {
+    GameState& g = game_state;
+    g.bonusTickTimer -= tick_step;
+    if (g.bonusTickTimer > 0) return;
+    play_sample(SampleTm2rBom26CR);
+    g.bonusRowsCounted += 1;
+    if (g.bonusRowsCounted < g.platformLength) {
+        g.bonusTickTimer = bonus_row_period;
+        return;
+    }
+    // The count is over; a timer left a hair below zero would read as running.
+    g.bonusTickTimer = 0;
+    g.stageClearTime = bonus_counted;
+}
+
+} // namespace
+
 bool run_stage_clear() {
     GameState& g = game_state;
     if (g.stageClearTime <= 0) return false;
-    if (g.stageClearTime == 3.0f) {
-        g.bonusTickTimer -= tick_step;
-        if (g.bonusTickTimer <= 0) {
-            play_sample(SampleTm2rBom26CR);
-            g.bonusRowsCounted += 1;
-            if (g.bonusRowsCounted < g.platformLength) {
-                g.bonusTickTimer = 0.3f;
-            } else {
-                // The count is over; a timer left a hair below zero would read as running.
-                g.bonusTickTimer = 0;
-                g.stageClearTime = 3.001f;
-            }
-        }
+    if (g.stageClearTime == bonus_counting) {
+        count_bonus();
         return false;
     }
-    float before = g.stageClearTime;
+    const float before = g.stageClearTime;
     g.stageClearTime += tick_step;
-    if (before < 3.0f && 3.0f <= g.stageClearTime) {
-        if (!g.allStagesCleared) {
-            g.stageClearTime = 3.0f;
-            g.bonusTickTimer = 0.3f;
-        } else {
-            g.stageClearTime = 3.001f;
-        }
-    } else if (before < 4.0f && 4.0f <= g.stageClearTime) {
+    if (reached(before, g.stageClearTime, bonus_counting)) {
+        // The last stage has no bonus to count.
+        g.stageClearTime = g.allStagesCleared ? bonus_counted : bonus_counting;
+        g.bonusTickTimer = bonus_row_period;
+    } else if (reached(before, g.stageClearTime, 4.0f)) {
         play_sample(SampleBomb);
         play_sample(SampleCrashAttackR);
     }

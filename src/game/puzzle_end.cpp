@@ -99,7 +99,7 @@ void end_puzzle() {
 // puzzle.
 static void release_celebration() {
     game_state.perfectPossible = 0;
-    game_state.stepTimer = 0.001f;
+    game_state.stepTimer = resolve_this_tick;
 }
 
 void run_perfect_celebration() {
@@ -129,6 +129,7 @@ void run_perfect_celebration() {
 
 void run_roll_or_resolution(int col, int row) {
     GameState& g = game_state;
+    if (g.paused || g.perfectTimer >= 0.5f) return;
     if (g.stepTimer == 0) {
         if (g.puzzleDepth > 0) roll_puzzle(col, row);
         return;

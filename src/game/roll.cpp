@@ -66,7 +66,7 @@ static void complete_step() {
         play_sample(SampleTm2rBom26CR);
         if (g.stepCounting) g.stepsUsed += 1;
     }
-    if (sw_erase_mode == 1 && armed_cube_in_puzzle()) g.stepTimer = 0.001f;
+    if (sw_erase_mode == 1 && armed_cube_in_puzzle()) g.stepTimer = resolve_this_tick;
 }
 
 void roll_puzzle(int col, int row) {
@@ -167,6 +167,7 @@ static void run_row_falls() {
 }
 
 void run_penalty_phases() {
+    if (game_state.paused) return;
     move_debris();
     charge_escapes();
     run_row_falls();

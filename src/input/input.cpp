@@ -59,6 +59,95 @@ bool repeat_pulse(float* heldTime, float* countdown, bool active) {
     return true;
 }
 
+// What the devices report in one tick, before it is latched into input_state.
+struct DeviceReading {
+    float x = 0; // the axes as the last source that set them left them
+    float y = 0;
+    bool down[button_count] = {};
+    bool any = false; // any counted input (Interrupt does not count)
+};
+
+// -1 is "(None)"; other negative numbers name nothing either and never reach the devices.
+bool bound_and_down(int binding, bool (*down)(int)) {
+    return binding >= 0 && down(binding);
+}
+
+void read_buttons(const int* bindings, bool (*down)(int), DeviceReading* r) {
+    for (int b = 0; b < button_count; ++b) {
+        if (!bound_and_down(bindings[b], down)) continue;
+        r->down[b] = true;
+        if (b != Interrupt) r->any = true;
+    }
+}
+
+void read_directions(const bool active[direction_count], DeviceReading* r) {
+    for (const DirectionStep& step : direction_steps) {
+        if (!active[step.direction]) continue;
+        (step.vertical ? r->y : r->x) = step.value;
+        r->any = true;
+    }
+}
+
+void read_bound_directions(const int* bindings, bool (*down)(int), DeviceReading* r) {
+    bool active[direction_count];
+    for (int dir = 0; dir < direction_count; ++dir)
+        active[dir] = bound_and_down(bindings[dir], down);
+    read_directions(active, r);
+}
+
+void read_axis(int axis, int threshold, int maximum, float* value, bool* any) {
+    if (axis >= 0 && scaled_axis(input_devices.padAxis(axis), threshold, maximum, value))
+        *any = true;
+}
+
+// The pad after the keyboard: its buttons, its axes, its hat, then its direction buttons.
+void read_pad(DeviceReading* r) {
+    const InputDevices& d = input_devices;
+    if (!d.padOpen()) return;
+    d.padUpdate();
+    read_buttons(pad_button, d.padButton, r);
+    read_axis(pad_axisxid, pad_threshx, pad_maxx, &r->x, &r->any);
+    read_axis(pad_axisyid, pad_threshy, pad_maxy, &r->y, &r->any);
+    const int hat = pad_povid >= 0 ? d.padHat(pad_povid) : 0;
+    bool active[direction_count];
+    for (int dir = 0; dir < direction_count; ++dir)
+        active[dir] = (hat & hat_bits[dir]) != 0;
+    read_directions(active, r);
+    read_bound_directions(pad_dir, d.padButton, r);
+}
+
+DeviceReading read_devices() {
+    DeviceReading r;
+    read_buttons(key_button, input_devices.keyDown, &r);
+    read_bound_directions(key_dir, input_devices.keyDown, &r);
+    read_pad(&r);
+    return r;
+}
+
+// Edges and repeats against the last tick's state, then the new state.
+void latch_input(const DeviceReading& r) {
+    InputState& s = input_state;
+    s.dirPressed[Up] = r.y < 0 && !(s.axisY < 0);
+    s.dirPressed[Down] = r.y > 0 && !(s.axisY > 0);
+    s.dirPressed[Left] = r.x < 0 && !(s.axisX < 0);
+    s.dirPressed[Right] = r.x > 0 && !(s.axisX > 0);
+    s.axisX = r.x;
+    s.axisY = r.y;
+
+    for (int b = 0; b < button_count; ++b) {
+        s.pressed[b] = r.down[b] && !s.held[b];
+        s.held[b] = r.down[b];
+    }
+
+    const bool active[direction_count] = {r.y<0, r.y> 0, r.x<0, r.x> 0};
+    for (int dir = 0; dir < direction_count; ++dir)
+        s.dirRepeat[dir] =
+            repeat_pulse(&s.repeatHeldTime[dir], &s.repeatCountdown[dir], active[dir]);
+
+    s.anyPressed = r.any && !s.anyHeld;
+    s.anyHeld = r.any;
+}
+
 } // namespace
 
 const InputDevices no_input_devices = {no_device<bool, int>, no_device<bool>,
@@ -67,62 +156,5 @@ const InputDevices no_input_devices = {no_device<bool, int>, no_device<bool>,
 InputDevices input_devices = no_input_devices;
 
 void sample_input() {
-    InputState& s = input_state;
-    const InputDevices& d = input_devices;
-    float x = 0, y = 0;
-    bool any = false;
-    bool down[button_count] = {};
-    // -1 is "(None)"; other negative numbers name nothing either and never reach the devices.
-    auto key = [&](int code) { return code >= 0 && d.keyDown(code); };
-    auto button = [&](int number) { return number >= 0 && d.padButton(number); };
-    auto apply_directions = [&](auto active) {
-        for (const DirectionStep& step : direction_steps) {
-            if (!active(step.direction)) continue;
-            (step.vertical ? y : x) = step.value;
-            any = true;
-        }
-    };
-
-    for (int b = 0; b < button_count; ++b) {
-        if (!key(key_button[b])) continue;
-        down[b] = true;
-        if (b != Interrupt) any = true;
-    }
-    apply_directions([&](Direction dir) { return key(key_dir[dir]); });
-
-    if (d.padOpen()) {
-        d.padUpdate();
-        for (int b = 0; b < button_count; ++b) {
-            if (!button(pad_button[b])) continue;
-            down[b] = true;
-            if (b != Interrupt) any = true;
-        }
-        if (pad_axisxid >= 0 && scaled_axis(d.padAxis(pad_axisxid), pad_threshx, pad_maxx, &x))
-            any = true;
-        if (pad_axisyid >= 0 && scaled_axis(d.padAxis(pad_axisyid), pad_threshy, pad_maxy, &y))
-            any = true;
-        int hat = pad_povid >= 0 ? d.padHat(pad_povid) : 0;
-        apply_directions([&](Direction dir) { return (hat & hat_bits[dir]) != 0; });
-        apply_directions([&](Direction dir) { return button(pad_dir[dir]); });
-    }
-
-    s.dirPressed[Up] = y < 0 && !(s.axisY < 0);
-    s.dirPressed[Down] = y > 0 && !(s.axisY > 0);
-    s.dirPressed[Left] = x < 0 && !(s.axisX < 0);
-    s.dirPressed[Right] = x > 0 && !(s.axisX > 0);
-    s.axisX = x;
-    s.axisY = y;
-
-    for (int b = 0; b < button_count; ++b) {
-        s.pressed[b] = down[b] && !s.held[b];
-        s.held[b] = down[b];
-    }
-
-    const bool active[direction_count] = {y<0, y> 0, x<0, x> 0};
-    for (int dir = 0; dir < direction_count; ++dir)
-        s.dirRepeat[dir] =
-            repeat_pulse(&s.repeatHeldTime[dir], &s.repeatCountdown[dir], active[dir]);
-
-    s.anyPressed = any && !s.anyHeld;
-    s.anyHeld = any;
+    latch_input(read_devices());
 }

@@ -2,11 +2,7 @@
 // read through input_devices, so tests and tools can play inputs that are not there.
 #pragma once
 
-enum LogicalButton : int { Mark, Advantage, FastForward, Special, Pause, Interrupt };
-constexpr int button_count = 6;
-
-enum Direction : int { Up, Down, Left, Right };
-constexpr int direction_count = 4;
+#include "controls.h"
 
 struct InputState {
     float axisX; // negative Left, positive Right; analogue values are not clamped

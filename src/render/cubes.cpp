@@ -23,11 +23,17 @@ void draw_raised_cube(int row) {
 }
 
 // A cube drawn translucent; a hidden one writes no depth, so what stands behind it stays seen.
+// Only the hidden cube's picture has alpha: the others are opaque, and blending them would give
+// the very same pixels more slowly.
 void draw_translucent_cube(CubeType type) {
+    if (type != Hidden) {
+        draw_unit_cube();
+        return;
+    }
     enable_alpha_blend();
-    if (type == Hidden) glDepthMask(GL_FALSE);
+    glDepthMask(GL_FALSE);
     draw_unit_cube();
-    if (type == Hidden) glDepthMask(GL_TRUE);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
@@ -133,7 +139,7 @@ void draw_debris() {
         glTranslatef(piece.col, piece.height, piece.row);
         glRotatef(piece.angle, 1, 0, 0);
         bind_cube_texture(piece.type, false);
-        enable_alpha_blend();
+        if (piece.type == Hidden) enable_alpha_blend();
         draw_unit_cube();
         glDisable(GL_BLEND);
         glPopMatrix();

@@ -136,13 +136,14 @@ static void draw_again() {
 
 static const char* perfect_text() {
     if (sw_perfect_mode != 1 || !sw_use_enemy) return "Perfect!";
+    // The word compares the steps with the par as they stand, so a par of -1 reads as beaten.
     switch (par_grade()) {
     case UnderPar:
         return "Excellent!";
-    case OverPar:
-        return "Great!";
-    default:
+    case AtPar:
         return "Perfect!";
+    default:
+        return "Great!";
     }
 }
 
@@ -199,18 +200,18 @@ static void format_final_score(int score, char* text, int size) {
 }
 
 static void draw_game_over() {
-    float g = game_state.gameOverTime;
+    const float lost = game_state.gameOverTime; // seconds since the game was lost
     begin_text();
     glColor4f(1, 1, 1, 1);
-    if (g > 3.5f && g <= 6.5f) {
-        draw_announcement("GAME OVER", 80, open_hold_close(g - 3.5f), 40);
-    } else if (g > 6.5f && g <= 9.5f) {
+    if (lost > 3.5f && lost <= 6.5f) {
+        draw_announcement("GAME OVER", 80, open_hold_close(lost - 3.5f), 40);
+    } else if (lost > 6.5f && lost <= 9.5f) {
         char score[32];
         format_final_score(game_state.score, score, sizeof score);
-        draw_centred_announcement(score, open_hold_close(g - 6.5f));
+        draw_centred_announcement(score, open_hold_close(lost - 6.5f));
     }
     end_text();
-    if (g > 9.5f) fade_to_black(std::fmin((g - 9.5f) * 0.6666667f, 1.0f));
+    if (lost > 9.5f) fade_to_black(std::fmin((lost - 9.5f) * 0.6666667f, 1.0f));
 }
 
 static void draw_stage_clear() {

@@ -52,13 +52,14 @@ void draw_body_rows_and_end_wall() {
 
 // The platform cut where the bonus count stands: counted rows sit one row nearer, the row being
 // counted slides between.
-void draw_split_platform(int mode) {
-    void (*draw_row)() = mode == 2 ? draw_row_sides : draw_row_floor;
+void draw_split_platform(PlatformPass pass) {
+    void (*draw_row)() = pass == SplitSides ? draw_row_sides : draw_row_floor;
+    const bool cutWalls = pass == FloorWithCutWalls;
     const int length = game_state.platformLength;
     const int k = length - game_state.bonusRowsCounted - 1;
     const int moving = k > 0 ? k : 0;
     draw_rows(draw_row, 0, moving);
-    if (mode == 0 && moving > 0) {
+    if (cutWalls && moving > 0) {
         glPushMatrix();
         draw_end_wall();
         glPopMatrix();
@@ -67,11 +68,11 @@ void draw_split_platform(int mode) {
     glTranslatef(0, 0, bonus_row_slide());
     draw_row();
     glTranslatef(0, 0, 1);
-    if (mode == 0) draw_end_wall();
+    if (cutWalls) draw_end_wall();
     glPopMatrix();
     glTranslatef(0, 0, 2);
     draw_rows(draw_row, moving + 1, length);
-    if (mode == 0 && game_state.bonusRowsCounted > 0) {
+    if (cutWalls && game_state.bonusRowsCounted > 0) {
         glPushMatrix();
         draw_end_wall();
         glPopMatrix();
@@ -152,10 +153,10 @@ void draw_end_wall() {
     }
 }
 
-void draw_platform(int mode) {
+void draw_platform(PlatformPass pass) {
     glPushMatrix();
     if (bonus_count_running(game_state)) {
-        draw_split_platform(mode);
+        draw_split_platform(pass);
     } else {
         // The floor is a backdrop: painted without depth, covered by everything after it.
         glDisable(GL_DEPTH_TEST);

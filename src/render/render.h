@@ -19,7 +19,10 @@ void draw_marker_triangle();
 void draw_row_floor();
 void draw_row_sides();
 void draw_end_wall(); // leaves the matrix rotated and moved
-void draw_platform(int mode);
+// The platform's passes in the frame: the opaque floor with the walls that close the bonus
+// count's cuts, the translucent floor over the reflection, and the sides of the split platform.
+enum PlatformPass : int { FloorWithCutWalls, FloorOverReflection, SplitSides };
+void draw_platform(PlatformPass pass);
 void draw_platform_body();
 void draw_reward_row();
 

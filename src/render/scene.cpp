@@ -69,7 +69,7 @@ void draw_game_scene() {
     bind_texture(TexFace);
 
     glDisable(GL_DEPTH_TEST);
-    draw_platform(0);
+    draw_platform(FloorWithCutWalls);
     glEnable(GL_DEPTH_TEST);
 
     // The reflection: the scene mirrored under the floor, with the light mirrored along.
@@ -87,12 +87,12 @@ void draw_game_scene() {
     bind_texture(TexFace);
     enable_alpha_blend();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_translucent);
-    draw_platform(1);
+    draw_platform(FloorOverReflection);
     glDisable(GL_BLEND);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_opaque);
 
     if (bonus_count_running(g))
-        draw_platform(2);
+        draw_platform(SplitSides);
     else
         draw_platform_body();
     draw_reward_row();

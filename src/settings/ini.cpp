@@ -173,14 +173,8 @@ int open_regular_file(const std::string& path) {
     return -1;
 }
 
-IniRead ini_read(const std::string& path, IniText* text) {
-    *text = IniText();
-    int fd = open_regular_file(path);
-    if (fd < 0) return errno == ENOENT ? IniRead::Missing : IniRead::Unusable;
-    std::string data;
-    const bool read = read_all(fd, ini_max_bytes, &data);
-    ::close(fd);
-    if (!read) return IniRead::Unusable;
+// The file's bytes as its lines, without their ends.
+static void split_lines(const std::string& data, IniText* text) {
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
@@ -194,6 +188,17 @@ IniRead ini_read(const std::string& path, IniText* text) {
         text->lines.push_back(data.substr(start, stop - start));
         start = end + 1;
     }
+}
+
+IniRead ini_read(const std::string& path, IniText* text) {
+    *text = IniText();
+    int fd = open_regular_file(path);
+    if (fd < 0) return errno == ENOENT ? IniRead::Missing : IniRead::Unusable;
+    std::string data;
+    const bool read = read_all(fd, ini_max_bytes, &data);
+    ::close(fd);
+    if (!read) return IniRead::Unusable;
+    split_lines(data, text);
     return IniRead::Ok;
 }
 

@@ -12,50 +12,50 @@
 int cfg_skip, cfg_dipsw, cfg_skipmavuko;
 int scr_width, scr_height, scr_bpp, scr_fullscr;
 int scr_stretch;
-int key_button[6];
-int key_dir[4];
+int key_button[button_count];
+int key_dir[direction_count];
 int pad_id;
-int pad_button[6];
-int pad_dir[4];
+int pad_button[button_count];
+int pad_dir[direction_count];
 int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
 
 SettingDef setting_defs[setting_count] = {
-    {1014, &cfg_skip, Check, "config", "skip", 0},
-    {1003, &scr_width, Number, "screen", "width", 640},
-    {1004, &scr_height, Number, "screen", "height", 480},
-    {1005, &scr_bpp, Number, "screen", "bpp", 32},
-    {1031, &scr_fullscr, Check, "screen", "fullscr", 0},
-    {1006, &key_button[0], Key, "key", "a", 32},
-    {1007, &key_button[1], Key, "key", "b", 304},
-    {1008, &key_button[2], Key, "key", "c", 122},
-    {1009, &key_button[3], Key, "key", "d", 120},
-    {1032, &key_button[4], Key, "key", "e", 118},
-    {1035, &key_button[5], Key, "key", "z", -1},
-    {1010, &key_dir[0], Key, "key", "axu", 273},
-    {1011, &key_dir[1], Key, "key", "axd", 274},
-    {1012, &key_dir[2], Key, "key", "axl", 276},
-    {1013, &key_dir[3], Key, "key", "axr", 275},
-    {1023, &pad_id, Pad, "pad", "id", 0},
-    {1015, &pad_button[0], PadButton, "pad", "a", 1},
-    {1016, &pad_button[1], PadButton, "pad", "b", 0},
-    {1017, &pad_button[2], PadButton, "pad", "c", 3},
-    {1018, &pad_button[3], PadButton, "pad", "d", 2},
-    {1034, &pad_button[4], PadButton, "pad", "e", 11},
-    {1036, &pad_button[5], PadButton, "pad", "z", -1},
-    {1019, &pad_dir[0], PadButton, "pad", "axu", -1},
-    {1020, &pad_dir[1], PadButton, "pad", "axd", -1},
-    {1021, &pad_dir[2], PadButton, "pad", "axl", -1},
-    {1022, &pad_dir[3], PadButton, "pad", "axr", -1},
-    {1024, &pad_povid, PadHat, "pad", "povid", 0},
-    {1025, &pad_axisxid, PadAxis, "pad", "axisxid", 0},
-    {1026, &pad_axisyid, PadAxis, "pad", "axisyid", 1},
-    {1027, &pad_threshx, PadNumber, "pad", "threshx", 8192},
-    {1028, &pad_threshy, PadNumber, "pad", "threshy", 8192},
-    {1029, &pad_maxx, PadNumber, "pad", "maxx", 32767},
-    {1030, &pad_maxy, PadNumber, "pad", "maxy", 32767},
-    {0, &cfg_dipsw, LoadOnly, "config", "dipsw", 0},
-    {0, &cfg_skipmavuko, Stored, "config", "skipmavuko", 0},
-    {0, &scr_stretch, LoadOnly, "screen", "stretch", 0},
+    {ControlSkip, &cfg_skip, Check, "config", "skip", 0},
+    {ControlScreenWidth, &scr_width, Number, "screen", "width", 640},
+    {ControlScreenHeight, &scr_height, Number, "screen", "height", 480},
+    {ControlScreenBpp, &scr_bpp, Number, "screen", "bpp", 32},
+    {ControlFullscreen, &scr_fullscr, Check, "screen", "fullscr", 0},
+    {ControlKeyMark, &key_button[0], Key, "key", "a", 32},
+    {ControlKeyAdvantage, &key_button[1], Key, "key", "b", 304},
+    {ControlKeyFastForward, &key_button[2], Key, "key", "c", 122},
+    {ControlKeySpecial, &key_button[3], Key, "key", "d", 120},
+    {ControlKeyPause, &key_button[4], Key, "key", "e", 118},
+    {ControlKeyInterrupt, &key_button[5], Key, "key", "z", -1},
+    {ControlKeyUp, &key_dir[0], Key, "key", "axu", 273},
+    {ControlKeyDown, &key_dir[1], Key, "key", "axd", 274},
+    {ControlKeyLeft, &key_dir[2], Key, "key", "axl", 276},
+    {ControlKeyRight, &key_dir[3], Key, "key", "axr", 275},
+    {ControlPad, &pad_id, Pad, "pad", "id", 0},
+    {ControlPadMark, &pad_button[0], PadButton, "pad", "a", 1},
+    {ControlPadAdvantage, &pad_button[1], PadButton, "pad", "b", 0},
+    {ControlPadFastForward, &pad_button[2], PadButton, "pad", "c", 3},
+    {ControlPadSpecial, &pad_button[3], PadButton, "pad", "d", 2},
+    {ControlPadPause, &pad_button[4], PadButton, "pad", "e", 11},
+    {ControlPadInterrupt, &pad_button[5], PadButton, "pad", "z", -1},
+    {ControlPadUp, &pad_dir[0], PadButton, "pad", "axu", -1},
+    {ControlPadDown, &pad_dir[1], PadButton, "pad", "axd", -1},
+    {ControlPadLeft, &pad_dir[2], PadButton, "pad", "axl", -1},
+    {ControlPadRight, &pad_dir[3], PadButton, "pad", "axr", -1},
+    {ControlPovHat, &pad_povid, PadHat, "pad", "povid", 0},
+    {ControlAxisX, &pad_axisxid, PadAxis, "pad", "axisxid", 0},
+    {ControlAxisY, &pad_axisyid, PadAxis, "pad", "axisyid", 1},
+    {ControlThreshX, &pad_threshx, PadNumber, "pad", "threshx", 8192},
+    {ControlThreshY, &pad_threshy, PadNumber, "pad", "threshy", 8192},
+    {ControlMaxX, &pad_maxx, PadNumber, "pad", "maxx", 32767},
+    {ControlMaxY, &pad_maxy, PadNumber, "pad", "maxy", 32767},
+    {NoControl, &cfg_dipsw, LoadOnly, "config", "dipsw", 0},
+    {NoControl, &cfg_skipmavuko, Stored, "config", "skipmavuko", 0},
+    {NoControl, &scr_stretch, LoadOnly, "screen", "stretch", 0},
 };
 
 const KeyName key_names[key_name_count] = {

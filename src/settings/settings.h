@@ -2,6 +2,8 @@
 // that keeps them. The configuration dialog that edits them lives in dialog/dialog.h.
 #pragma once
 
+#include "controls.h"
+
 #include <string>
 
 enum SettingKind : int {
@@ -17,8 +19,47 @@ enum SettingKind : int {
     PadNumber = 9,
 };
 
+// The configuration dialog's control of each setting, by id; the table and the dialog's layout
+// both use them.
+enum ControlId : int {
+    NoControl = 0,
+    ControlScreenWidth = 1003,
+    ControlScreenHeight = 1004,
+    ControlScreenBpp = 1005,
+    ControlKeyMark = 1006,
+    ControlKeyAdvantage = 1007,
+    ControlKeyFastForward = 1008,
+    ControlKeySpecial = 1009,
+    ControlKeyUp = 1010,
+    ControlKeyDown = 1011,
+    ControlKeyLeft = 1012,
+    ControlKeyRight = 1013,
+    ControlSkip = 1014,
+    ControlPadMark = 1015,
+    ControlPadAdvantage = 1016,
+    ControlPadFastForward = 1017,
+    ControlPadSpecial = 1018,
+    ControlPadUp = 1019,
+    ControlPadDown = 1020,
+    ControlPadLeft = 1021,
+    ControlPadRight = 1022,
+    ControlPad = 1023,
+    ControlPovHat = 1024,
+    ControlAxisX = 1025,
+    ControlAxisY = 1026,
+    ControlThreshX = 1027,
+    ControlThreshY = 1028,
+    ControlMaxX = 1029,
+    ControlMaxY = 1030,
+    ControlFullscreen = 1031,
+    ControlKeyPause = 1032,
+    ControlPadPause = 1034,
+    ControlKeyInterrupt = 1035,
+    ControlPadInterrupt = 1036,
+};
+
 struct SettingDef {
-    int controlId; // dialog control showing the setting, 0 = none
+    ControlId controlId; // dialog control showing the setting
     int* value;
     SettingKind kind;
     const char* section;
@@ -42,11 +83,11 @@ extern int scr_width, scr_height, scr_bpp, scr_fullscr;
 // Non-zero: the 640x480 virtual screen fills the whole window instead of keeping its 4:3 shape.
 extern int scr_stretch;
 // Keyboard bindings by logical button (Mark .. Interrupt) and direction (Up .. Right).
-extern int key_button[6];
-extern int key_dir[4];
+extern int key_button[button_count];
+extern int key_dir[direction_count];
 extern int pad_id;
-extern int pad_button[6];
-extern int pad_dir[4];
+extern int pad_button[button_count];
+extern int pad_dir[direction_count];
 extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
 
 // The row for section/key, or null.

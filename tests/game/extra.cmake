@@ -71,3 +71,15 @@ foreach(case "replay_with_script|--replay takes the input|--replay;x.vkr;${sim_d
   add_test(NAME sim_rejects_${name}
            COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
 endforeach()
+
+# The bot plays whole games from the title: with puzzle files the test makes (every record all
+# green) it clears all nine stages, every puzzle perfect under its par; with the shipped files,
+# once data/ holds them, it clears all nine stages.
+add_test(NAME sim_bot_whole_game COMMAND ${sim_dir}/bot_game.sh ${sim})
+set_tests_properties(sim_bot_whole_game PROPERTIES TIMEOUT 600)
+if(EXISTS ${CMAKE_SOURCE_DIR}/data/GROUP.NEW AND EXISTS ${CMAKE_SOURCE_DIR}/data/STEPS.BIN)
+  add_test(NAME sim_bot_clears_every_stage
+           COMMAND ${sim} --bot --quiet --seed 1 --puzzle-dir ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(sim_bot_clears_every_stage PROPERTIES
+                       PASS_REGULAR_EXPRESSION "; 9 stages cleared;" TIMEOUT 900)
+endif()

@@ -20,7 +20,7 @@ TEST_F(PlatformTest, FloorCoversEveryCellAndNothingElseInEveryMode) {
         SCOPED_TRACE(mode);
         clear();
         look_from(ViewFrom::Above, {2.5f, 0, 6}, 20);
-        draw_platform(mode);
+        draw_platform(static_cast<PlatformPass>(mode));
         for (int row = 0; row < 12; ++row)
             for (int col = 0; col < 5; ++col)
                 EXPECT_TRUE(covered(col + 0.5f, 0, row + 0.5f)) << row << ", " << col;
@@ -46,7 +46,7 @@ void split_at_row_11() {
 TEST_F(PlatformTest, BonusCountSlidesTheCountedRowAndShiftsTheRowsBehindIt) {
     split_at_row_11();
     look_from(ViewFrom::Above, {2, 0, 8}, 24);
-    draw_platform(1);
+    draw_platform(FloorOverReflection);
     // Rows 0 to 10 in place, row 11 half a row nearer, rows 12 to 14 a whole row nearer.
     const float floor[] = {0.5f, 10.5f, 11.6f, 12.4f, 13.1f, 15.9f};
     const float gaps[] = {-0.5f, 11.25f, 12.75f, 16.2f};
@@ -78,9 +78,9 @@ TEST_F(PlatformTest, BonusCountStandsEndWallsAtEachCut) {
                     // Seen from the near end, one thin slice of depth at a time.
                     clear();
                     look_from(ViewFrom::Near, {2, -2.5f, z}, 10, 0.05f);
-                    draw_platform(mode);
+                    draw_platform(static_cast<PlatformPass>(mode));
                     // Only the floor's mode closes the cuts with walls, 4 wide and 5 deep.
-                    const bool expected = mode == 0 && wall;
+                    const bool expected = mode == FloorWithCutWalls && wall;
                     EXPECT_EQ(covered(2, -2.5f, z), expected);
                     EXPECT_EQ(covered(0.2f, -0.2f, z), expected);
                     EXPECT_EQ(covered(3.8f, -4.8f, z), expected);
