@@ -1,8 +1,10 @@
 // vorkane-startup-steps: the program's own start-up on SDL, each step timed, then the wait for
-// the first tick and the first frame's drawing, ending at a swap like vorkane-first-frame.
+// the first tick and the first frame's drawing, ending at its swap like vorkane-first-frame.
 // Prints one line per timed step:
 //   STEP MILLISECONDS
 // so start-up's time can be split, asset loading included, in the same cold process.
+#include "first_swap.h"
+
 #include "shell/frame_gl.h"
 #include "shell/shell_platform.h"
 
@@ -60,17 +62,14 @@ int main() {
     };
     timed.mainLoop = [] {
         step_done("puzzles+timers");
-        SDL_Event event;
-        while (!SDL_PollEvent(&event) || event.type != SDL_USEREVENT) {
-        }
+        if (!wait_for_first_tick()) return;
         step_done("first-tick-wait");
-        // The first tick's work, finished before the clock is read; the real loop then draws the
-        // next tick's frame and ends at its swap.
+        // The first tick's work, finished before the clock is read.
         update_tick();
         compose_frame();
         glFinish();
         step_done("first-frame");
-        real_steps.mainLoop();
+        swap_and_end();
     };
     return run_program(timed);
 }

@@ -17,9 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <semaphore.h>
-#ifdef VORKANE_EXIT_AT_FIRST_FRAME
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -62,10 +59,6 @@ Uint32 fps_timer_callback(Uint32 interval, void*) {
 void draw_frame() {
     compose_frame();
     SDL_GL_SwapBuffers();
-#ifdef VORKANE_EXIT_AT_FIRST_FRAME
-    // Only the start-up benchmark's build (bench/) defines this: it ends once a frame is shown.
-    _exit(0);
-#endif
     ++frame_count;
 }
 

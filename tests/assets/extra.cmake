@@ -16,6 +16,5 @@ foreach(skip 0 1)
 endforeach()
 
 # Time of start-up's asset loading; run by hand, not by CTest.
-find_package(benchmark REQUIRED)
 add_executable(assets_bench assets/bench/loading_bench.cpp)
 target_link_libraries(assets_bench PRIVATE vorkane_platform offscreen benchmark::benchmark)
