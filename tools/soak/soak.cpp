@@ -423,7 +423,8 @@ bool parse_number(const char* text, long long* value) {
 int main(int argc, char** argv) {
     long long ticks = 10000000;
     long long seed = 1;
-    for (int i = 1; i < argc; ++i) {
+    // Options come in pairs: a name, then its number.
+    for (int i = 1; i < argc; i += 2) {
         bool known = std::strcmp(argv[i], "--ticks") == 0 || std::strcmp(argv[i], "--seed") == 0;
         long long value = 0;
         if (!known || i + 1 >= argc || !parse_number(argv[i + 1], &value)) {
@@ -431,7 +432,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         (std::strcmp(argv[i], "--ticks") == 0 ? ticks : seed) = value;
-        ++i;
     }
     rng.seed(static_cast<unsigned>(seed));
     if (!write_puzzle_files()) {
