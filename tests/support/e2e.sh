@@ -8,6 +8,7 @@
 #   w=$(e2e_wait_window vorkane)         # window id once it is mapped ('^vorkane$')
 #   e2e_focus "$w"; e2e_key Escape       # a key pressed the long way, so a 20 ms tick sees it
 #   e2e_screenshot "$w" "$E2E_DIR/a.png"; e2e_pixel "$E2E_DIR/a.png" 10 10   # -> "r g b"
+#   e2e_poll 10 is_title                 # runs a check until it holds, up to 10 seconds
 #   e2e_zuza_share "$w"                  # how much of the title's "ZUZA" corner is white
 #   E2E_XCLOSE=/path/to/xclose e2e_close "$w"   # close request (WM_DELETE_WINDOW)
 #   e2e_wait_exit 10                     # sets E2E_STATUS: exit status, or "timeout"
@@ -146,6 +147,17 @@ e2e_zuza_share() {
         sleep 0.1
     done
     echo "$share"
+}
+
+# e2e_poll SECONDS COMMAND [ARGS]: runs the command every 0.1 s until it succeeds; fails when it
+# has not within SECONDS. A loaded machine only makes the wait longer, never the test wrong.
+e2e_poll() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
 }
 
 # Sends the window a close request, as a window manager's close button does.
