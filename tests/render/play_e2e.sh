@@ -92,29 +92,42 @@ e2e_key space
 e2e_poll 20 shows_no_title 2-intro || e2e_fail "Mark did not start a game"
 
 # Left held through the intro walks the player to the edge as soon as play begins.
-xdotool keydown Left
-e2e_poll 30 at_left_edge 3-walked
-status=$?
-xdotool keyup Left
-[ "$status" = 0 ] || e2e_fail "the player did not walk to the left edge ($(probes 3-walked))"
+walk_to_left_edge() {
+    last_probes=
+    xdotool keydown Left
+    e2e_poll 30 at_left_edge 3-walked
+    local status=$?
+    xdotool keyup Left
+    [ "$status" = 0 ] || e2e_fail "the player did not walk to the left edge ($(probes 3-walked))"
+}
 
 # The next resolution uses up an armed cell, and resolutions come every 0.8 s once the cubes
-# roll: the pause right after arming holds the armed cell for the screenshot. When a resolution
-# falls between the two keys the cell is used up unseen; the player resumes and tries again.
+# roll, so Pause follows the arming Mark within a few ticks and holds the armed cell for the
+# screenshot. Mark stays held meanwhile: pressed in the tick of the pause it would resume.
+# When a resolution still falls between the two, or both keys land in one tick, the cell goes
+# unseen: RESTART plays the stage again from its start and the player tries once more.
+arm_and_pause() {
+    xdotool keydown space sleep 0.05 keydown v sleep 0.1 keyup v sleep 0.05 keyup space
+}
+
+walk_to_left_edge
 armed=
-for attempt in 1 2 3 4; do
+for attempt in 1 2 3 4 5; do
     e2e_key space
     e2e_poll 10 cell_tinted 4-marked blue ||
         e2e_fail "no mark on the player's cell ($(probes 4-marked))"
+    arm_and_pause
+    if ! e2e_poll 5 shows_panel 5-armed; then
+        e2e_key v
+        e2e_poll 10 shows_panel 5-armed || e2e_fail "no pause panel over the scene"
+    fi
+    cell_tinted 5-armed red && armed=1 && break
+    echo "attempt $attempt: the armed cell went unseen ($(probes 5-armed)); restarting the stage"
+    e2e_key Down
     e2e_key space
-    e2e_key v
-    e2e_poll 10 shows_panel 5-armed-paused || e2e_fail "no pause panel over the scene"
-    cell_tinted 5-armed-paused red && armed=1 && break
-    echo "attempt $attempt: armed cell used up before the pause ($(probes 5-armed-paused))"
-    e2e_key v
-    e2e_poll 10 eval '! shows_panel 5-resumed' || e2e_fail "the pause did not end"
+    walk_to_left_edge
 done
-[ -n "$armed" ] || e2e_fail "the marked cell was not armed ($(probes 5-armed-paused))"
+[ -n "$armed" ] || e2e_fail "the marked cell was not armed ($(probes 5-armed))"
 
 # The menu opens on RESUME: two steps down to QUIT, then Mark.
 e2e_key Down
