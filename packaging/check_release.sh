@@ -42,10 +42,7 @@ E2E_GAME_PID=$!
 d=$(e2e_wait_window "vorkane configure" 30) || e2e_fail "no settings dialog"
 xdotool mousemove --window "$d" 580 21 click 1 # "Play"
 w=$(e2e_wait_window vorkane 30) || e2e_fail "no game window after Play"
-sleep 1
-e2e_screenshot "$w" "$build/release-greeting.png" || e2e_fail "no screenshot"
-spread=$(/usr/bin/convert "$build/release-greeting.png" -format '%[fx:standard_deviation>0.02]' info:)
-[ "$spread" = 1 ] || e2e_fail "the game window shows one flat colour"
+e2e_wait_drawn "$w" "$build/release-greeting.png" || e2e_fail "the game window shows one flat colour"
 e2e_focus "$w"
 e2e_key Escape
 e2e_wait_exit 20

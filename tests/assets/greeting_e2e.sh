@@ -16,32 +16,41 @@ skip=1
 skipmavuko=$skip"
 audio=$E2E_DIR/audio.raw
 e2e_launch SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=46
-e2e_wait_window vorkane >/dev/null || e2e_fail "no window"
-# Two seconds in, the greeting picture is fully faded in. The window is looked up again: the
-# one first seen may be replaced while the video mode is set.
-sleep 3
 w=$(e2e_wait_window vorkane) || e2e_fail "no window"
-e2e_screenshot "$w" "$E2E_DIR/shot.png"
+picture=$data/vt.png
+[ "$skip" = 0 ] && picture=$data/mavuko.png
+
+# True once the picture on screen is the one expected: probes where it is bright and where it
+# is dark match the source picture within a small tolerance. Otherwise $mismatch says where not.
+shows_picture() {
+    local probe r g b er eg eb d
+    e2e_screenshot "$w" "$E2E_DIR/shot.png" || return 1
+    for probe in "300 400" "324 118" "20 20" "320 240" "250 300" "600 60"; do
+        set -- $probe
+        read -r r g b <<<"$(e2e_pixel "$E2E_DIR/shot.png" "$1" "$2")"
+        read -r er eg eb <<<"$(e2e_pixel "$picture" "$1" "$2")"
+        for d in $((r - er)) $((g - eg)) $((b - eb)); do
+            if [ "${d#-}" -gt 8 ]; then
+                mismatch="pixel $1,$2 is $r $g $b where $(basename "$picture") has $er $eg $eb"
+                return 1
+            fi
+        done
+    done
+}
+# Three seconds of sound (unsigned 8-bit mono at 22050 Hz) are written at real-time pace.
+sound_written() {
+    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -ge $((22050 * 3)) ]
+}
+mismatch="no screenshot"
+# The greeting picture fades in over two seconds.
+e2e_wait_until 30 shows_picture || e2e_fail "$mismatch"
+e2e_wait_until 30 sound_written || e2e_fail "less than three seconds of audio were written"
 e2e_focus "$w"
 e2e_key Escape
 e2e_wait_exit 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
 
-# The picture on screen is the one expected: probes where it is bright and where it is dark
-# match the source picture within a small tolerance.
-picture=$data/vt.png
-[ "$skip" = 0 ] && picture=$data/mavuko.png
-for probe in "300 400" "324 118" "20 20" "320 240" "250 300" "600 60"; do
-    set -- $probe
-    read -r r g b <<<"$(e2e_pixel "$E2E_DIR/shot.png" "$1" "$2")"
-    read -r er eg eb <<<"$(e2e_pixel "$picture" "$1" "$2")"
-    for d in $((r - er)) $((g - eg)) $((b - eb)); do
-        [ "${d#-}" -le 8 ] ||
-            e2e_fail "pixel $1,$2 is $r $g $b where $(basename "$picture") has $er $eg $eb"
-    done
-done
-
-# The sound: unsigned 8-bit mono at 22050 Hz, silence 128. The greeting is a chord of 262, 330
+# The sound: silence is 128. The greeting is a chord of 262, 330
 # and 392 Hz; its strength at those notes is compared with notes it does not hold.
 [ -s "$audio" ] || e2e_fail "no audio was written"
 verdict=$(head -c $((22050 * 3)) "$audio" | od -An -tu1 -v | awk '

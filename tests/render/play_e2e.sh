@@ -85,17 +85,17 @@ e2e_launch SDL_AUDIODRIVER=dummy
 w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
 e2e_focus "$w"
 
-e2e_poll 20 shows_title 1-title ||
+e2e_wait_until 20 shows_title 1-title ||
     e2e_fail "the title screen does not show the title picture ($(title_difference 1-title))"
 
 e2e_key space
-e2e_poll 20 shows_no_title 2-intro || e2e_fail "Mark did not start a game"
+e2e_wait_until 20 shows_no_title 2-intro || e2e_fail "Mark did not start a game"
 
 # Left held through the intro walks the player to the edge as soon as play begins.
 walk_to_left_edge() {
     last_probes=
     xdotool keydown Left
-    e2e_poll 30 at_left_edge 3-walked
+    e2e_wait_until 30 at_left_edge 3-walked
     local status=$?
     xdotool keyup Left
     [ "$status" = 0 ] || e2e_fail "the player did not walk to the left edge ($(probes 3-walked))"
@@ -114,12 +114,12 @@ walk_to_left_edge
 armed=
 for attempt in 1 2 3 4 5; do
     e2e_key space
-    e2e_poll 10 cell_tinted 4-marked blue ||
+    e2e_wait_until 10 cell_tinted 4-marked blue ||
         e2e_fail "no mark on the player's cell ($(probes 4-marked))"
     arm_and_pause
-    if ! e2e_poll 5 shows_panel 5-armed; then
+    if ! e2e_wait_until 5 shows_panel 5-armed; then
         e2e_key v
-        e2e_poll 10 shows_panel 5-armed || e2e_fail "no pause panel over the scene"
+        e2e_wait_until 10 shows_panel 5-armed || e2e_fail "no pause panel over the scene"
     fi
     cell_tinted 5-armed red && armed=1 && break
     echo "attempt $attempt: the armed cell went unseen ($(probes 5-armed)); restarting the stage"
@@ -133,7 +133,7 @@ done
 e2e_key Down
 e2e_key Down
 e2e_key space
-e2e_poll 20 shows_title 6-title-again ||
+e2e_wait_until 20 shows_title 6-title-again ||
     e2e_fail "QUIT did not return to the title ($(title_difference 6-title-again))"
 
 e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended by itself"

@@ -80,9 +80,8 @@ die)
         window_exists vorkane && e2e_fail "$way: the game window opened before the dialog closed"
         read -r width height <<<"$(e2e_window_size "$w")"
         [ "$width $height" = "638 418" ] || e2e_fail "dialog is ${width}x$height"
-        sleep 0.3
+        e2e_wait_drawn "$w" "$E2E_DIR/dialog.png" || e2e_fail "$way: the dialog is not drawn"
         if [ "$way" = click ]; then
-            e2e_screenshot "$w" "$E2E_DIR/dialog.png"
             [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
             probe "$E2E_DIR/dialog.png" 300 4 192 192 192 # window background
             probe "$E2E_DIR/dialog.png" 24 64 255 255 255 # the width edit, left of its text
@@ -162,8 +161,7 @@ long)
     printf '[screen]\nwidth=1920\nheight=100000\nbpp=32\n' >"$ini"
     e2e_launch SDL_AUDIODRIVER=dummy
     w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
-    sleep 0.3
-    e2e_screenshot "$w" "$E2E_DIR/dialog.png"
+    e2e_wait_drawn "$w" "$E2E_DIR/dialog.png" || e2e_fail "the dialog is not drawn"
     [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
     # Inside each edit's frame, the runs of columns holding dark pixels: one per digit.
     for edit in "10 4" "45 6" "80 2"; do

@@ -36,10 +36,15 @@ e2e_start_xvfb
 launch --record game.vkr
 w=$(e2e_wait_window vorkane) || e2e_fail "no window while recording"
 e2e_focus "$w"
-sleep 0.5
+e2e_wait_drawn "$w" "$E2E_DIR/title.png" || e2e_fail "no title drawn while recording"
 e2e_key space
+title_gone() {
+    e2e_screenshot "$w" "$E2E_DIR/game.png" &&
+        [ "$(/usr/bin/compare -metric AE "$E2E_DIR/title.png" "$E2E_DIR/game.png" null: 2>&1)" != 0 ]
+}
+e2e_wait_until 20 title_gone || e2e_fail "the game did not start from the title"
 # The start delay and the stage intro take 3.2 s of game time; then walk, mark and arm.
-sleep 6
+sleep 4
 xdotool keydown Left
 sleep 0.5
 xdotool keyup Left

@@ -36,14 +36,11 @@ escape | close)
     w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
     size=$(e2e_window_size "$w")
     [ "$size" = "800 600" ] || e2e_fail "window is $size, expected 800 600"
-    sleep 0.5
+    # A frame was drawn and swapped: the window is not one flat colour.
+    e2e_wait_drawn "$w" "$E2E_DIR/window.png" || e2e_fail "the window shows one flat colour"
     e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended by itself"
     if [ "$scenario" = escape ]; then
-        e2e_screenshot "$w" "$E2E_DIR/window.png" || e2e_fail "no screenshot"
         [ -n "$shot" ] && cp "$E2E_DIR/window.png" "$shot"
-        # A frame was drawn and swapped: the window is not one flat colour.
-        spread=$(/usr/bin/convert "$E2E_DIR/window.png" -format '%[fx:standard_deviation>0.02]' info:)
-        [ "$spread" = 1 ] || e2e_fail "the window shows one flat colour"
         e2e_focus "$w"
         e2e_key Escape
     else
@@ -88,8 +85,8 @@ lost-x)
         [ "$window" = vorkane ] || printf '[config]\nskip=0\n' >"$E2E_DIR/vorkane.ini"
         e2e_start_xvfb
         e2e_launch SDL_AUDIODRIVER=dummy
-        e2e_wait_window "$window" >/dev/null || e2e_fail "no window captioned $window"
-        sleep 0.5
+        w=$(e2e_wait_window "$window") || e2e_fail "no window captioned $window"
+        e2e_wait_drawn "$w" "$E2E_DIR/window.png" || e2e_fail "$window: nothing drawn"
         kill "$E2E_XVFB_PID"
         wait "$E2E_XVFB_PID" 2>/dev/null
         expect_status_0

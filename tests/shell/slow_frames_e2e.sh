@@ -22,8 +22,13 @@ e2e_start_xvfb
 swaps=$E2E_DIR/swaps.txt
 e2e_launch LD_PRELOAD="$swaplog" SWAPLOG="$swaps" SDL_AUDIODRIVER=dummy
 w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
-# Long enough for ticks to pile up: 128 of them fill SDL's queue in 2.6 s.
-sleep 4
+# Frames swapped over three seconds: long enough for ticks to pile up, as 128 of them fill
+# SDL's queue in 2.6 s.
+swapping_3s() {
+    awk 'NR == 1 { first = $1 } { last = $1 } END { exit !(NR > 1 && last - first >= 3000) }' \
+        "$swaps" 2>/dev/null
+}
+e2e_wait_until 60 swapping_3s || e2e_fail "frames were not swapped for three seconds"
 e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended by itself"
 frame_ms=$(awk 'NR > 1 { print $1 - last } { last = $1 }' "$swaps" | sort -g |
     awk '{ v[NR] = $1 } END { if (NR) print int(v[int((NR + 1) / 2)]) }')

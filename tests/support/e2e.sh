@@ -8,8 +8,9 @@
 #   w=$(e2e_wait_window vorkane)         # window id once it is mapped ('^vorkane$')
 #   e2e_focus "$w"; e2e_key Escape       # a key pressed the long way, so a 20 ms tick sees it
 #   e2e_screenshot "$w" "$E2E_DIR/a.png"; e2e_pixel "$E2E_DIR/a.png" 10 10   # -> "r g b"
-#   e2e_poll 10 is_title                 # runs a check until it holds, up to 10 seconds
 #   e2e_zuza_share "$w"                  # how much of the title's "ZUZA" corner is white
+#   e2e_wait_drawn "$w" "$E2E_DIR/a.png" # screenshot once the window shows more than one colour
+#   e2e_wait_until 10 CMD ARGS           # until CMD succeeds, or fails after 10 s
 #   E2E_XCLOSE=/path/to/xclose e2e_close "$w"   # close request (WM_DELETE_WINDOW)
 #   e2e_wait_exit 10                     # sets E2E_STATUS: exit status, or "timeout"
 #   e2e_fail "message"                   # prints the message and the program's output, exits 1
@@ -149,15 +150,26 @@ e2e_zuza_share() {
     echo "$share"
 }
 
-# e2e_poll SECONDS COMMAND [ARGS]: runs the command every 0.1 s until it succeeds; fails when it
-# has not within SECONDS. A loaded machine only makes the wait longer, never the test wrong.
-e2e_poll() {
-    local end=$((SECONDS + $1))
+# e2e_wait_until SECONDS CMD [ARGS]: runs CMD every 0.1 s until it succeeds; fails once the
+# time is up. Waits on what the program does, where a fixed sleep would only guess its pace.
+e2e_wait_until() {
+    local deadline=$((SECONDS + $1))
     shift
     until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
+        ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+e2e_shot_is_drawn() {
+    e2e_screenshot "$1" "$2" || return 1
+    [ "$(/usr/bin/convert "$2" -format '%[fx:standard_deviation>0.02]' info:)" = 1 ]
+}
+
+# e2e_wait_drawn WINDOW FILE [SECONDS]: takes screenshots into FILE until one shows a drawn
+# frame, not one flat colour.
+e2e_wait_drawn() {
+    e2e_wait_until "${3:-20}" e2e_shot_is_drawn "$1" "$2"
 }
 
 # Sends the window a close request, as a window manager's close button does.
