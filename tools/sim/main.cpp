@@ -7,7 +7,6 @@
 #include "shell/recording.h"
 #include "shell/shell.h"
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -49,13 +48,6 @@ int fail(const std::string& message) {
 int fail_with(const std::string& message) {
     std::fprintf(stderr, "vorkane-sim: %s\n", message.c_str());
     return 2;
-}
-
-bool parse_number(const char* text, long long low, long long high, long long* value) {
-    errno = 0;
-    char* end = nullptr;
-    *value = std::strtoll(text, &end, 10);
-    return *text != '\0' && *end == '\0' && errno == 0 && *value >= low && *value <= high;
 }
 
 std::vector<std::string> split_fields(const std::string& text) {

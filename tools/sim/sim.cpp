@@ -217,3 +217,10 @@ std::vector<ScriptLine> random_script(long long ticks, const std::vector<InputSe
     }
     return script;
 }
+
+bool parse_number(const char* text, long long low, long long high, long long* value) {
+    errno = 0;
+    char* end = nullptr;
+    *value = std::strtoll(text, &end, 10);
+    return *text != '\0' && *end == '\0' && errno == 0 && *value >= low && *value <= high;
+}

@@ -72,6 +72,9 @@ void start_like_program(const char* puzzleDirectory, bool greeting);
 // range. On failure: false, and error says why.
 bool set_switch(const std::string& assignment, std::string* error);
 
+// A whole decimal number within low..high, for the tools' options.
+bool parse_number(const char* text, long long low, long long high, long long* value);
+
 // State fields by name: GameState fields, in_game, the title state, switches by label with
 // '_' for blanks.
 bool is_state_field(const std::string& name);

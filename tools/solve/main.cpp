@@ -4,7 +4,6 @@
 
 #include "shell/shell.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -16,13 +15,6 @@ const char* const usage =
 int fail(const std::string& message) {
     std::fprintf(stderr, "vorkane-solve: %s\n", message.c_str());
     return 2;
-}
-
-bool parse_number(const char* text, long long low, long long high, long long* value) {
-    errno = 0;
-    char* end = nullptr;
-    *value = std::strtoll(text, &end, 10);
-    return *text != '\0' && *end == '\0' && errno == 0 && *value >= low && *value <= high;
 }
 
 } // namespace
