@@ -36,7 +36,7 @@ foreach(case "all_hidden|HIDDEN=100|4444/4444" "all_green|RE_GREEN=100|2222/2222
                        "271 state puzzle=\n272 state puzzle=${rows}\n")
 endforeach()
 
-foreach(case "unknown_option|--bogus|--bogus"
+add_rejection_tests(sim ${sim} "unknown_option|--bogus|--bogus"
         "missing_value|--ticks|--ticks"
         "bad_ticks|\"-3\"|--ticks;-3"
         "bad_seed|\"x1\"|--seed;x1"
@@ -49,28 +49,14 @@ foreach(case "unknown_option|--bogus|--bogus"
         "locked_switch|\"USE ENEMY\" takes 0 to 0|--switch;USE_ENEMY=1"
         "bad_switch_value|\"WAVES=two\"|--switch;WAVES=two"
         "missing_script|no-such.script|no-such.script"
-        "bad_script_line|script line 3|${sim_dir}/bad_line.script")
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 name)
-  list(GET parts 1 text)
-  list(SUBLIST parts 2 -1 arguments)
-  add_test(NAME sim_rejects_${name}
-           COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
-endforeach()
+        "bad_script_line|script line 3|${sim_dir}/bad_line.script"
+        "replay_with_script|--replay takes the input|--replay;x.vkr;${sim_dir}/empty.script"
+        "replay_with_seed|--replay takes the input|--replay;x.vkr;--seed;3"
+        "record_with_start|--start cannot be recorded|--record;x.vkr;--start")
 
 # A recording written by the tool replays to the same trace; damage and disagreement are caught.
 add_test(NAME sim_record_and_replay
          COMMAND ${sim_dir}/replay_tool.sh ${sim} ${sim_dir}/whole_game.script)
-foreach(case "replay_with_script|--replay takes the input|--replay;x.vkr;${sim_dir}/empty.script"
-        "replay_with_seed|--replay takes the input|--replay;x.vkr;--seed;3"
-        "record_with_start|--start cannot be recorded|--record;x.vkr;--start")
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 name)
-  list(GET parts 1 text)
-  list(SUBLIST parts 2 -1 arguments)
-  add_test(NAME sim_rejects_${name}
-           COMMAND ${sim_dir}/expect_error.sh ${sim} ${text} ${arguments})
-endforeach()
 
 # The bot plays whole games from the title: with puzzle files the test makes (every record all
 # green) it clears all nine stages, every puzzle perfect under its par; with the shipped files,

@@ -12,17 +12,10 @@ add_test(NAME make_puzzles_and_solve
          COMMAND ${solve_dir}/make_and_solve.sh ${make_puzzles} ${solve} ${sim})
 set_tests_properties(make_puzzles_and_solve PROPERTIES TIMEOUT 600)
 
-foreach(case "stage_too_high|--stage: \"9\"|--stage;9;--pick;0"
+add_rejection_tests(solve ${solve} "stage_too_high|--stage: \"9\"|--stage;9;--pick;0"
         "stage_negative|--stage: \"-1\"|--stage;-1;--pick;0"
         "pick_too_high|--pick: \"200\"|--stage;0;--pick;200"
         "missing_pick|--stage and --pick are needed|--stage;0"
         "no_files|no complete GROUP.NEW|--stage;0;--pick;0;--puzzle-dir;/nonexistent"
         "unknown_option|unknown option \"--bogus\"|--bogus")
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 name)
-  list(GET parts 1 text)
-  list(SUBLIST parts 2 -1 arguments)
-  add_test(NAME solve_rejects_${name}
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/game/sim/expect_error.sh ${solve} ${text} ${arguments})
-endforeach()
 add_test(NAME solve_rejects_bad_code COMMAND ${solve_dir}/bad_code.sh ${solve} ${make_puzzles})
