@@ -46,6 +46,7 @@ const char* const texture_names[TextureCount] = {
 };
 
 unsigned int textures[TextureCount];
+bool texture_opaque[TextureCount];
 
 SoundSink sound_sink = {nullptr, nullptr};
 

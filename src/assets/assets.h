@@ -78,3 +78,6 @@ extern const char* const texture_names[TextureCount];
 
 // OpenGL texture names, filled at start-up; 0 where an image did not decode.
 extern unsigned int textures[TextureCount];
+// True where every pixel of the texture's picture is opaque: drawn at full colour, it gives
+// the same pixels with blending as without, so it may be drawn without.
+extern bool texture_opaque[TextureCount];

@@ -80,6 +80,6 @@ void close_asset_archive(AssetArchive archive);
 unsigned char* load_archive_entry(AssetArchive archive, const char* name, long* size);
 // The named WAV entry as a mixer sample, or null (missing, undecodable, no audio device).
 Mix_Chunk* load_sound(AssetArchive archive, const char* name);
-// The named PNG entry as a texture (0 when it does not decode); a missing entry ends the
-// process with the corrupted-program message.
-unsigned int load_texture(AssetArchive archive, const char* name);
+// The texture's PNG entry into textures[id] (0 when it does not decode) and texture_opaque[id];
+// a missing entry ends the process with the corrupted-program message.
+void load_texture(AssetArchive archive, TextureId id);

@@ -70,11 +70,12 @@ PendingPicture read_picture(AssetArchive archive, const char* name) {
 
 // Needs the GL context: a missing entry ends the process with its message here, once the
 // window is open, and an undecodable one is texture 0.
-unsigned int upload_pending(const PendingPicture& pending) {
+void upload_pending(TextureId id, const PendingPicture& pending) {
     if (!pending.found)
         fatal_exit("Corrupted EXE file, re-download please!\n\nInternal error: file not found.",
                    "Fatal");
-    return pending.decoded ? upload_picture(pending.picture) : 0;
+    textures[id] = pending.decoded ? upload_picture(pending.picture) : 0;
+    texture_opaque[id] = pending.decoded && pending.picture.opaque;
 }
 
 void read_samples(AssetArchive archive) {
@@ -88,8 +89,8 @@ PendingPicture pending_pictures[TextureCount];
 
 } // namespace
 
-unsigned int load_texture(AssetArchive archive, const char* name) {
-    return upload_pending(read_picture(archive, name));
+void load_texture(AssetArchive archive, TextureId id) {
+    upload_pending(id, read_picture(archive, texture_names[id]));
 }
 
 void load_all_samples() {
@@ -102,7 +103,7 @@ void load_all_samples() {
 void load_all_textures() {
     AssetArchive archive = open_asset_archive();
     for (int i = 0; i < TextureCount; ++i)
-        textures[i] = load_texture(archive, texture_names[i]);
+        load_texture(archive, static_cast<TextureId>(i));
     close_asset_archive(archive);
 }
 
@@ -123,7 +124,7 @@ void finish_loading_assets() {
 
 void upload_loaded_textures() {
     for (int i = 0; i < TextureCount; ++i) {
-        textures[i] = upload_pending(pending_pictures[i]);
+        upload_pending(static_cast<TextureId>(i), pending_pictures[i]);
         pending_pictures[i] = PendingPicture{};
     }
 }

@@ -105,6 +105,10 @@ bool decode_png(const unsigned char* bytes, size_t size, DecodedPicture* picture
     }
     picture->width = static_cast<int>(image.width);
     picture->height = static_cast<int>(image.height);
+    picture->opaque = true;
+    if (picture->alpha)
+        for (size_t i = 3; i < picture->pixels.size() && picture->opaque; i += 4)
+            picture->opaque = picture->pixels[i] == 255;
     return true;
 }
 

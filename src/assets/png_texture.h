@@ -10,6 +10,7 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     bool alpha = false; // RGBA where true, RGB otherwise
+    bool opaque = true; // no pixel's alpha is below full
 };
 
 // Decodes the PNG in bytes[0, size) without reading outside the range; false when the bytes do

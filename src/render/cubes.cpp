@@ -115,8 +115,17 @@ float light_envelope(float f) {
 
 void draw_cube_field(bool withGlow) {
     const GameState& g = game_state;
+    const ViewVolume view = current_view_volume();
+    const float width = static_cast<float>(g.platformWidth);
     glPushMatrix();
     for (int i = 0; i < g.platformLength; ++i) {
+        // All a row draws stays within this box: rolling cubes tip into the next row, light
+        // columns rise three high, mirrored or not.
+        const float z = static_cast<float>(i);
+        if (outside_view(view, {-1, -4, z - 1}, {width + 1, 4, z + 3})) {
+            glTranslatef(0, 0, 1);
+            continue;
+        }
         glPushMatrix();
         for (int j = 0; j < g.platformWidth; ++j) {
             if (i < g.raisedRows) draw_raised_cube(i);

@@ -36,9 +36,14 @@ void draw_quad_strip(int first, int count) {
 }
 
 // Every row from the current origin, one row apart; the caller's matrix ends after the last.
+// Rows out of view are left out: a row's floor, walls and bottom lie within the box.
 void draw_rows(void (*draw_row)(), int first, int end) {
+    const ViewVolume view = current_view_volume();
+    const float width = static_cast<float>(game_state.platformWidth);
     for (int i = first; i < end; ++i) {
-        draw_row();
+        const float z = static_cast<float>(i - first);
+        if (!outside_view(view, {-1, -wall_depth - 1.0f, z - 0.5f}, {width + 1, 1, z + 1.5f}))
+            draw_row();
         glTranslatef(0, 0, 1);
     }
 }

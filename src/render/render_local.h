@@ -24,5 +24,15 @@ void enable_alpha_blend();
 void begin_light_glow();
 void end_light_glow();
 
+// The current projection times model-view, taken once to tell many boxes outside the view.
+struct ViewVolume {
+    double clip[16]; // column-major, as GL keeps matrices
+};
+ViewVolume current_view_volume();
+// True when the box from lo to hi, in the frame the volume was taken in, lies wholly outside
+// it: drawing in the box would give no pixel, so it can be left out. Boxes that touch the
+// volume, or come within a small margin of it, count as inside.
+bool outside_view(const ViewVolume& view, Vec3f lo, Vec3f hi);
+
 // How far the row being counted has slid toward the near end, 0 to 1.
 float bonus_row_slide();

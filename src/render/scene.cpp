@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+
 Vec3f scene_eye;
 Vec3f scene_target;
 
@@ -25,6 +27,45 @@ float bonus_row_slide() {
 
 void bind_texture(TextureId id) {
     glBindTexture(GL_TEXTURE_2D, textures[id]);
+}
+
+ViewVolume current_view_volume() {
+    GLfloat projection[16], modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    ViewVolume view;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += static_cast<double>(projection[k * 4 + row]) * modelview[col * 4 + k];
+            view.clip[col * 4 + row] = sum;
+        }
+    return view;
+}
+
+bool outside_view(const ViewVolume& view, Vec3f lo, Vec3f hi) {
+    // A corner is outside a side of the volume when a clip coordinate passes its w; the margin
+    // keeps the float rounding of the real transform on the safe side.
+    constexpr double margin = 1e-3;
+    unsigned allOutside = 0x3f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double p[3] = {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                             corner & 4 ? hi.z : lo.z};
+        double c[4];
+        for (int row = 0; row < 4; ++row)
+            c[row] = view.clip[row] * p[0] + view.clip[4 + row] * p[1] + view.clip[8 + row] * p[2] +
+                     view.clip[12 + row];
+        const double slack = margin * (std::fabs(c[3]) + 1);
+        unsigned outside = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c[axis] < -c[3] - slack) outside |= 1u << (2 * axis);
+            if (c[axis] > c[3] + slack) outside |= 2u << (2 * axis);
+        }
+        allOutside &= outside;
+        if (allOutside == 0) return false;
+    }
+    return true;
 }
 
 void enable_alpha_blend() {

@@ -34,6 +34,15 @@ static int format_switch_line(const DipSwitchDef& row, char* text, int size) {
     return std::snprintf(text, size, "%s %d%s", row.label, value, row.suffix);
 }
 
+// A whole-screen picture; an opaque one at full colour covers what is behind it, so blending,
+// which reads every pixel back, is left out for it.
+static void draw_picture(TextureId id, float alpha) {
+    const bool cover = alpha == 1 && texture_opaque[id];
+    if (cover) glDisable(GL_BLEND);
+    draw_unit_quad();
+    if (cover) glEnable(GL_BLEND);
+}
+
 // A run given in the 640x480 virtual screen, drawn from the unit-square screen.
 static void draw_screen_text(const char* text, float x, float y, const RunStyle& style) {
     glPushMatrix();
@@ -49,13 +58,14 @@ void draw_title() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     if (greeting_timer > 0) {
+        const float alpha = greeting_alpha(greeting_timer);
         glBindTexture(GL_TEXTURE_2D, textures[TexMavuko]);
-        glColor4f(1, 1, 1, greeting_alpha(greeting_timer));
-        draw_unit_quad();
+        glColor4f(1, 1, 1, alpha);
+        draw_picture(TexMavuko, alpha);
     } else {
         glBindTexture(GL_TEXTURE_2D, textures[TexVt]);
         glColor4f(1, 1, 1, 1);
-        draw_unit_quad();
+        draw_picture(TexVt, 1);
         glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
         if (puzzleFilesLoaded) draw_screen_text("ZUZA", 640 - 4 * 12 - 4, 464, left_run(16, 12));
         if (start_delay <= 0) {

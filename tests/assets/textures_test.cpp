@@ -181,6 +181,33 @@ TEST(PngBinder, AlphaOnlyWhereThePictureHasItAndTopRowAtT0) {
     }
 }
 
+// A picture counts as opaque, and may be drawn without blending, only when no pixel's alpha
+// is below full: the last pixel alone decides the last case.
+TEST(PngBinder, OpaqueOnlyWhenEveryPixelIsFullyOpaque) {
+    const struct {
+        const char* what;
+        png_uint_32 format;
+        unsigned char lastAlpha;
+        bool opaque;
+    } cases[] = {
+        {"RGB", PNG_FORMAT_RGB, 0, true},
+        {"RGBA, all full", PNG_FORMAT_RGBA, 255, true},
+        {"RGBA, the last pixel 254", PNG_FORMAT_RGBA, 254, false},
+        {"grey and alpha, all full", PNG_FORMAT_GA, 255, true},
+        {"grey and alpha, the last pixel clear", PNG_FORMAT_GA, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int channels = PNG_IMAGE_SAMPLE_CHANNELS(c.format);
+        std::vector<unsigned char> pixels(5 * 3 * channels, 255);
+        if (c.format & PNG_FORMAT_FLAG_ALPHA) pixels.back() = c.lastAlpha;
+        const std::vector<unsigned char> png = encode_png(5, 3, c.format, pixels);
+        DecodedPicture picture;
+        ASSERT_TRUE(decode_png(png.data(), png.size(), &picture));
+        EXPECT_EQ(picture.opaque, c.opaque);
+    }
+}
+
 // Each texel averages the pixels under a box one texel wide, cut at the picture's edges: the
 // edge texels take nothing from the opposite edge.
 TEST(PngBinder, StretchingAveragesTheCoveredPixels) {

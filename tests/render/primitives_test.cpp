@@ -3,8 +3,10 @@
 #include "scene_fixture.h"
 
 #include "render/render.h"
+#include "render/render_local.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cstring>
 
@@ -169,6 +171,52 @@ const Operation operations[] = {
     {"draw_row_break_glow", draw_row_break_glow},
     {"draw_mark_arrows", draw_mark_arrows},
 };
+
+// Drawing left out for lying outside the view must be drawing that shows nothing: each box is
+// drawn whole, unculled, through the game's own perspective, plain and mirrored under the floor.
+TEST_F(PrimitivesTest, BoxesOutsideTheViewAreThoseThatShowNothing) {
+    struct Case {
+        const char* name;
+        Vec3f lo, hi;
+        bool mirrored;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"round the point looked at", {-1, 0, -1}, {1, 1, 1}, false, false},
+        {"across the left edge", {-30, 0, 0}, {-6, 1, 1}, false, false},
+        {"wholly left", {-60, 0, 0}, {-40, 1, 1}, false, true},
+        {"wholly right", {40, 0, 0}, {60, 1, 1}, false, true},
+        {"beyond the top edge, far off", {-1, 0, -400}, {1, 1, -300}, false, true},
+        {"behind the eye", {-1, 0, 40}, {1, 1, 41}, false, true},
+        {"round the eye", {-1, 9, 19}, {1, 11, 21}, false, false},
+        {"beyond the far plane", {-1, 0, -3000}, {1, 1, -2500}, false, true},
+        {"mirrored under the floor", {-1, 0, -1}, {1, 1, 1}, true, false},
+        {"mirrored, high above: under the bottom edge", {-1, 40, 8}, {1, 60, 10}, true, true},
+    };
+    glDisable(GL_CULL_FACE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(30.0, 640.0 / 480.0, 1.0, 1024.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 10, 20, 0, 0, 0, 0, 1, 0);
+        if (c.mirrored) glScalef(1, -1, 1);
+        const bool outside = outside_view(current_view_volume(), c.lo, c.hi);
+        EXPECT_EQ(outside, c.outside);
+        glTranslatef(c.lo.x, c.lo.y, c.lo.z);
+        glScalef(c.hi.x - c.lo.x, c.hi.y - c.lo.y, c.hi.z - c.lo.z);
+        draw_unit_cube();
+        glFinish();
+        bool drawn = false;
+        for (int y = 0; y < screen.height() && !drawn; ++y)
+            for (int x = 0; x < screen.width() && !drawn; ++x)
+                drawn = screen.pixel(x, y).r > 0;
+        EXPECT_EQ(drawn, !c.outside);
+    }
+}
 
 TEST_F(PrimitivesTest, EveryOperationRestoresTheMatrixAndTheSceneState) {
     const GLenum switches[] = {GL_DEPTH_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_BLEND, GL_CULL_FACE};

@@ -134,6 +134,24 @@ const Scene scenes[] = {
          greeting_timer = 1.5f;
          title_clock = 0.3f;
      }},
+    // The greeting shown whole.
+    {"greeting",
+     [] {
+         reset_program_state();
+         in_game = 0;
+         greeting_timer = 4;
+         start_delay = 0;
+     }},
+    // The title picture with the prompt half faded in and the switch menu open.
+    {"title_menu",
+     [] {
+         reset_program_state();
+         in_game = 0;
+         greeting_timer = 0;
+         start_delay = 0;
+         title_clock = 0.25f;
+         switch_menu_open = 1;
+     }},
 };
 
 class ReferenceFrames : public testing::TestWithParam<Scene> {

@@ -30,8 +30,10 @@ bool load_test_textures() {
         std::ifstream file(path, std::ios::binary);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
                                          std::istreambuf_iterator<char>());
-        textures[i] = bind_png_texture(bytes.data(), bytes.size());
-        if (textures[i] == 0) return false;
+        DecodedPicture picture;
+        if (!decode_png(bytes.data(), bytes.size(), &picture)) return false;
+        textures[i] = upload_picture(picture);
+        texture_opaque[i] = picture.opaque;
     }
     return true;
 }
