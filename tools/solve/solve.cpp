@@ -609,8 +609,7 @@ struct SoundsOff {
 };
 
 struct SearchResult {
-    bool finished; // the queue ran dry or a goal came out of it
-    int goal;      // node index of the best end, or -1
+    int goal; // node index of the end found, or -1
     long long nodes;
 };
 
@@ -640,8 +639,8 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
     while (!open.empty()) {
         int index = open.top();
         open.pop();
-        if ((*nodes)[index].ended) return {true, index, made};
-        if (made >= budget) return {false, -1, made};
+        if ((*nodes)[index].ended) return {index, made};
+        if (made >= budget) return {-1, made};
         unpack((*nodes)[index].state, &state);
         load_program(state);
         for (const Move& move : candidate_moves(mode)) {
@@ -680,7 +679,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
         }
         (*nodes)[index].state = {};
     }
-    return {true, -1, made};
+    return {-1, made};
 }
 
 std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
