@@ -122,7 +122,7 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.rows);
-        int bound = relaxed_steps_bound(puzzle_of(c.rows), 11, c.advantage, 20);
+        int bound = relaxed_steps_bound(puzzle_of(c.rows), 11, c.advantage, 20, 1000000);
         EXPECT_EQ(bound, c.bound == 99 ? 21 : c.bound);
     }
 }

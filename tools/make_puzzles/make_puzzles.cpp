@@ -91,7 +91,8 @@ void make_group(int g, unsigned seed, int records, long long budget, GroupMade* 
         bool needAdvantage = false;
         if (best.outcome == SolvedPerfect && puzzle.depth >= 4 && k % 4 == 0) {
             int room = standard_room(puzzle);
-            needAdvantage = relaxed_steps_bound(puzzle, room, false, room) > best.stepsUsed + 1;
+            needAdvantage = relaxed_steps_bound(puzzle, room, false, room, limits.boundVisits) >
+                            best.stepsUsed + 1;
         }
         times.push_back(seconds_since(solveStart));
         if (best.outcome != SolvedPerfect || best.stepsUsed < 2) continue;

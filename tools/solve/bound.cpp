@@ -17,13 +17,12 @@
 // - in the 3 x 3 square of an Advantage blast around a green mark, which a captured green cube
 //   leaves on its cell; a blast also takes any black cube in its square, which spoils the
 //   perfect.
-// The relaxed player arms every exposed cube in three neighbouring columns, places the mark
-// under any cube the rule above allows, and may blast each green mark on its own, at any
-// stretch, as often as it likes, as long as no black cube stands in its square. Captures then
-// never hurt, so each stretch captures everything it can; the choices are the columns and the
-// cube under the mark. Cubes falling off count as escapes; the player's walking is otherwise
-// left out. The bound counts the first capturing stretch as 1 and each roll after it as 1 more,
-// as the rules count stepsUsed.
+// The relaxed player arms any of the exposed cubes in three neighbouring columns, places the
+// mark under any cube the rule above allows, at any point of the stretch, and presses
+// Advantage whenever no black cube stands in a green mark's square: as in the game, a press
+// blasts every green mark at once, and a blasted mark is gone. Cubes falling off count as
+// escapes; the player's walking is otherwise left out. The bound counts the first capturing
+// stretch as 1 and each roll after it as 1 more, as the rules count stepsUsed.
 //
 // One thing the relaxed player cannot do either: get past a row of black cubes that spans the
 // platform. Nothing takes such a row but the near edge, and the player, who can only stand in
@@ -59,23 +58,22 @@ struct Relaxed {
         return cubes;
     }
 
-    // Captures seed and everything the marks' blasts then take; returns the cubes left.
-    std::uint64_t capture(std::uint64_t left, std::uint64_t seed, MarkBits* marks) const {
-        std::uint64_t taken = seed & left & capturable;
-        while (taken) {
-            left &= ~taken;
-            for (int r = 0; r < depth; ++r)
-                for (int c = 0; c < width; ++c)
-                    if (taken & green & bit(r, c)) *marks |= mark_bit(r, c);
-            taken = 0;
-            for (int row = -1; row < depth; ++row)
-                for (int c = 0; c < width; ++c) {
-                    if (!(*marks & mark_bit(row, c))) continue;
-                    std::uint64_t in = square(row, c) & left;
-                    if (!(in & black)) taken |= in & capturable;
-                }
-        }
-        return left;
+    // The green marks the captured cubes leave.
+    MarkBits marks_of(std::uint64_t taken) const {
+        MarkBits marks = 0;
+        for (int r = 0; r < depth; ++r)
+            for (int c = 0; c < width; ++c)
+                if (taken & green & bit(r, c)) marks |= mark_bit(r, c);
+        return marks;
+    }
+
+    // The cubes in the squares of the marks.
+    std::uint64_t blasted(MarkBits marks) const {
+        std::uint64_t cubes = 0;
+        for (int row = -1; row < depth; ++row)
+            for (int c = 0; c < width; ++c)
+                if (marks & mark_bit(row, c)) cubes |= square(row, c);
+        return cubes;
     }
 
     std::uint64_t row(int r) const { return ((std::uint64_t{1} << width) - 1) << (r * width); }
@@ -126,7 +124,7 @@ struct BoundSearch {
     const Relaxed& puzzle;
     int room;          // rows from the puzzle's far row to the near edge when it appears
     int last;          // the stretch by which everything must be captured
-    long long* visits; // left to spend; once none are left every stretch counts as finishing
+    long long* visits; // left to spend; once none are left everything counts as finishing
     std::unordered_set<Seen, SeenHash> failed;
 
     // After `rolls` rolls the rows that have passed the near edge are gone: false when one of
@@ -140,41 +138,64 @@ struct BoundSearch {
         return true;
     }
 
-    // The stretch after roll number `rolls`, from the cubes left before that roll, for each
-    // choice of columns to arm and of the cube under the mark.
+    // The stretch after roll number `rolls`, from the cubes left before that roll: for each
+    // choice of exposed cubes to take as they land, then the rest of the stretch.
     bool finishes(std::uint64_t left, MarkBits marks, int stretch, int rolls, bool markFree) {
         if (--*visits < 0) return true;
         const std::uint64_t exposed = puzzle.exposed(left) & puzzle.capturable;
         if (!past_edge(&left, rolls)) return false;
         if (failed.count({left, marks, stretch, rolls, markFree})) return false;
+        std::unordered_set<std::uint64_t> tried;
         const int windows = std::max(1, puzzle.width - 2);
         for (int first = 0; first < windows; ++first) {
-            MarkBits armed = marks;
-            std::uint64_t rest = puzzle.capture(left, exposed & puzzle.columns(first, 3), &armed);
-            if (!(rest & puzzle.capturable)) return true;
-            // The mark: under an exposed cube whenever, under another only if it was free.
-            std::uint64_t under = rest & puzzle.capturable & (markFree ? ~0ull : exposed);
-            for (int i = 0; i < 64; ++i) {
-                if (!(under >> i & 1)) continue;
-                MarkBits after = armed;
-                std::uint64_t done = puzzle.capture(rest, std::uint64_t{1} << i, &after);
-                if (!(done & puzzle.capturable)) return true;
-                if (stretch < last &&
-                    finishes(done, puzzle.rolled(after), stretch + 1, rolls + 1, false))
+            const std::uint64_t reach = exposed & puzzle.columns(first, 3);
+            for (std::uint64_t taken = reach;; taken = (taken - 1) & reach) {
+                if (tried.insert(taken).second &&
+                    rest_of_stretch(
+                        {left & ~taken, marks | puzzle.marks_of(taken), stretch, rolls, markFree},
+                        exposed, false))
                     return true;
+                if (taken == 0) break;
             }
-            if (stretch < last &&
-                finishes(rest, puzzle.rolled(armed), stretch + 1, rolls + 1, true))
-                return true;
         }
         failed.insert({left, marks, stretch, rolls, markFree});
+        return false;
+    }
+
+    // After the landing captures, in any order: the mark under a cube (once), a press of
+    // Advantage while no black cube stands in a square, or the end of the stretch.
+    bool rest_of_stretch(const Seen& at, std::uint64_t exposed, bool markUsed) {
+        if (!(at.left & puzzle.capturable) || --*visits < 0) return true;
+        if (at.stretch < last &&
+            finishes(at.left, puzzle.rolled(at.marks), at.stretch + 1, at.rolls + 1, !markUsed))
+            return true;
+        if (!markUsed) {
+            std::uint64_t under = at.left & puzzle.capturable & (at.markFree ? ~0ull : exposed);
+            for (int i = 0; i < 64; ++i) {
+                std::uint64_t cube = std::uint64_t{1} << i;
+                if ((under & cube) &&
+                    rest_of_stretch({at.left & ~cube, at.marks | puzzle.marks_of(cube), at.stretch,
+                                     at.rolls, at.markFree},
+                                    exposed, true))
+                    return true;
+            }
+        }
+        std::uint64_t hit = puzzle.blasted(at.marks) & at.left;
+        if (at.marks && !(hit & puzzle.black)) {
+            std::uint64_t taken = hit & puzzle.capturable;
+            if (rest_of_stretch(
+                    {at.left & ~taken, puzzle.marks_of(taken), at.stretch, at.rolls, at.markFree},
+                    exposed, markUsed))
+                return true;
+        }
         return false;
     }
 };
 
 } // namespace
 
-int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit) {
+int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit,
+                        long long visits) {
     Relaxed relaxed{puzzle.width, puzzle.depth};
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c) {
@@ -188,7 +209,6 @@ int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage
     for (int r = 0; r < puzzle.depth; ++r)
         if ((relaxed.black & relaxed.row(r)) == relaxed.row(r)) return limit + 1;
     // A search that runs out of visits proves nothing more: the bound stays where it got to.
-    long long visits = 100000;
     for (int steps = 1; steps <= limit; ++steps) {
         // Rolls before the first capture are free, and only matter once rows reach the edge:
         // any count farther from it than the stretches can go plays as none.

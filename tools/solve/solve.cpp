@@ -729,8 +729,9 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     const bool fresh = fresh_puzzle();
     // On a fresh puzzle the lower bound tells a proof, and when to stop looking for better.
     const bool prove = fresh && !limits.aboveBound;
-    const int bound =
-        fresh ? relaxed_steps_bound(current_puzzle(), room, limits.allowAdvantage, room) : 1;
+    const int bound = fresh ? relaxed_steps_bound(current_puzzle(), room, limits.allowAdvantage,
+                                                  room, limits.boundVisits)
+                            : 1;
     std::vector<Node> nodes;
     SearchMode mode{true, limits.allowAdvantage};
     // A perfect at the lower bound is a proof. For play, any perfect, then better ones while

@@ -41,10 +41,11 @@ struct SolvePuzzle {
 };
 
 struct SolveLimits {
-    bool allowAdvantage = true;   // false: solve as if the Advantage button did not exist
-    long long nodeBudget = 20000; // search nodes before the search gives up unproven
-    bool perfectOnly = false;     // true: when no perfect exists, look for no other plan
-    bool aboveBound = true;       // false: prove: look for a perfect at the lower bound only
+    bool allowAdvantage = true;     // false: solve as if the Advantage button did not exist
+    long long nodeBudget = 20000;   // search nodes before the search gives up unproven
+    long long boundVisits = 100000; // steps of the lower bound's search before it stops
+    bool perfectOnly = false;       // true: when no perfect exists, look for no other plan
+    bool aboveBound = true;         // false: prove: look for a perfect at the lower bound only
 };
 
 enum SolveOutcome : int {
@@ -79,8 +80,9 @@ SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits);
 // A lower bound on the stepsUsed of any perfect of the puzzle, from a relaxation of the rules
 // (see bound.cpp), when it appears with `room` rows from its far row to the near edge. Returns
 // limit + 1 when even the relaxed play needs more than limit, and 0 for a puzzle with nothing
-// to capture.
-int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit);
+// to capture. The search stops after `visits` steps of its own with the bound it has reached.
+int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit,
+                        long long visits);
 
 // Plays a plan from the standard start of the puzzle, with stepsPar at par, on through its
 // perfect's messages. Returns the title line of the perfect ("TRUE GENIUS!!", "PERFECT!", ...),
