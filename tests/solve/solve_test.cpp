@@ -22,6 +22,7 @@ SolvePuzzle puzzle_of(const std::string& rows) {
         puzzle.cells[r][c++] = cell == 'G' ? Green : cell == 'B' ? Black : Normal;
     }
     puzzle.depth = r + 1;
+    puzzle.width = c;
     return puzzle;
 }
 
@@ -39,19 +40,21 @@ struct BestCase {
     int stepsUsed;
 };
 
-// The solver's best is played through the rules: with par one above it the play earns
+// The solver's proven best is played through the rules: with par one above it the play earns
 // "TRUE GENIUS!!", with par equal to it "PERFECT!", each at exactly the reported count.
 TEST_F(Solver, BestPerfectPlaysAsReported) {
     const BestCase cases[] = {
         {"GNNN/NGGG", true, 1}, // a blast takes the far row with the near one
-        {"GNNN/GNGN", true, 2},      {"GNNN/GNGN", false, 4}, // without Advantage, row by row
-        {"BBGN/NGNB", true, 3}, // the cube behind a black comes onto a waiting mark
+        {"GNNN/GNGN", true, 1}, // the near row armed in one roll, blasts take the far one
+        {"BBGN/NGNB", true, 2},      {"BBGN/NGNB", false, 2},
+        {"NNNN/BNNB", true, 3}, // the cube behind a black comes onto a waiting mark
         {"GNNN/GNGN/NGBN", true, 2},
     };
     for (const BestCase& c : cases) {
         SCOPED_TRACE(c.rows + std::string(c.advantage ? "" : " without Advantage"));
         SolveLimits limits;
         limits.allowAdvantage = c.advantage;
+        limits.aboveBound = false;
         limits.nodeBudget = 200000;
         SolvePuzzle puzzle = puzzle_of(c.rows);
         SolveResult best = solve_puzzle(puzzle, limits);
@@ -66,9 +69,11 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
 }
 
 // A full row of black cubes rolls onto a player in front of it at the near edge, and cubes
-// falling off a crushed player escape: no perfect, but a plan that lets the fewest go.
+// falling off a crushed player escape: proven to have no perfect, but a plan that lets the
+// fewest go.
 TEST_F(Solver, NoPerfectGivesTheFewestEscapes) {
     SolveLimits limits;
+    limits.aboveBound = false;
     limits.nodeBudget = 200000;
     SolvePuzzle puzzle = puzzle_of("BBBB/NNNN");
     SolveResult result = solve_puzzle(puzzle, limits);
@@ -93,7 +98,33 @@ TEST_F(Solver, APlayerFarFromThePuzzleStillGetsAPlan) {
     limits.nodeBudget = 200000;
     SolveResult result = solve_current_puzzle(limits);
     EXPECT_TRUE(result.havePlan);
-    EXPECT_NE(result.outcome, OutOfBudget);
+}
+
+struct BoundCase {
+    const char* rows;
+    bool advantage;
+    int bound; // 99: no perfect
+};
+
+// The lower bound holds against what the rules allow in one roll: cells armed by walking lie in
+// three neighbouring columns; the placed mark takes one more cube; a cube behind another needs
+// the mark held through the stretch before, or a blast.
+TEST(SolverBound, CountsWhatOneRollCanArm) {
+    const BoundCase cases[] = {
+        {"NNNN", true, 1},        // three walked cells and the mark
+        {"NNNNN", true, 2},       // one cube too many for one roll
+        {"NNNNN/NNNNN", true, 3}, // four a roll at most: ten need three
+        {"GNNNN", true, 1},       // the blast around the green takes its neighbour
+        {"GNNNN", false, 2},
+        {"NNNN/BNNB", true, 3},  // two cubes behind blacks, the mark every other stretch
+        {"NNNN/BBBB", true, 99}, // no way past a row of blacks
+        {"BBBB", true, 0},       // nothing to capture
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.rows);
+        int bound = relaxed_steps_bound(puzzle_of(c.rows), 11, c.advantage, 20);
+        EXPECT_EQ(bound, c.bound == 99 ? 21 : c.bound);
+    }
 }
 
 TEST_F(Solver, LeavesTheProgramAsItFoundIt) {

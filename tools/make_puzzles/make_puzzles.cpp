@@ -71,7 +71,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // Draws until the group is full. In groups of depth 4 or more every fourth record must need
-// Advantage: without it, the search proves there is no perfect.
+// Advantage: without it, the lower bound proves that even its par is out of reach.
 void make_group(int g, unsigned seed, int records, long long budget, GroupMade* made) {
     std::mt19937 random(seed * 131u + static_cast<unsigned>(g));
     std::set<std::string> kept;
@@ -79,8 +79,7 @@ void make_group(int g, unsigned seed, int records, long long budget, GroupMade* 
     SolveLimits limits;
     limits.nodeBudget = budget;
     limits.perfectOnly = true;
-    SolveLimits withheld = limits;
-    withheld.allowAdvantage = false;
+    limits.aboveBound = false;
     auto start = std::chrono::steady_clock::now();
     std::vector<double> times;
     for (int k = 0; k < records;) {
@@ -90,8 +89,10 @@ void make_group(int g, unsigned seed, int records, long long budget, GroupMade* 
         auto solveStart = std::chrono::steady_clock::now();
         SolveResult best = solve_puzzle(puzzle, limits);
         bool needAdvantage = false;
-        if (best.outcome == SolvedPerfect && puzzle.depth >= 4 && k % 4 == 0)
-            needAdvantage = solve_puzzle(puzzle, withheld).outcome == NoPerfect;
+        if (best.outcome == SolvedPerfect && puzzle.depth >= 4 && k % 4 == 0) {
+            int room = standard_room(puzzle);
+            needAdvantage = relaxed_steps_bound(puzzle, room, false, room) > best.stepsUsed + 1;
+        }
         times.push_back(seconds_since(solveStart));
         if (best.outcome != SolvedPerfect || best.stepsUsed < 2) continue;
         if (puzzle.depth >= 4 && k % 4 == 0 && !needAdvantage) continue;
@@ -122,6 +123,7 @@ int check_records(const std::string& directory, const std::vector<int>& groups, 
     SolveLimits limits;
     limits.nodeBudget = budget;
     limits.perfectOnly = true;
+    limits.aboveBound = false;
     int failures = 0;
     for (int g : groups)
         for (int k = 0; k < records; ++k) {

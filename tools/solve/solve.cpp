@@ -1,32 +1,41 @@
 // The search copies the whole program state, plays moves through the real tick (sample_input
 // and update_game, from scripted logical inputs) and keeps the states it reaches. It knows no
 // rule of its own: it reads the state only to choose which moves to try and to tell apart the
-// states it has already met.
+// states it has already met. What it finds is only a plan; whether the plan is the best there
+// is comes from the lower bound of bound.cpp, which holds for any input a player can give.
 //
-// The moves, from wherever the last one left the player:
-// - MarkAt(cell): walk the shortest path to the centre of a cube-free, unmarked cell in the
-//   puzzle's rows or the row in front of them, in a column where a capturable cube is still to
-//   roll onto it, and press Mark there (places the mark);
-// - Arm: press Mark, when arming the placed mark captures at once: a capturable cube stands
-//   on it while the resolution waits, or lands on it as the roll under way completes;
+// A resolution that captures nothing empties every armed cell, and the cubes roll only after
+// one: cells that are to take a rolling cube must be armed during its 30-tick roll. The moves,
+// from wherever the last one left the player:
+// - ArmAt(cell), during a roll: walk into the cell in front of a column's nearest cube, when
+//   that cube can be captured, place the mark in the tick that enters it and arm it two ticks
+//   later, walking on;
+// - PlaceAt(cell), while the cubes stand: place the mark on such a cell, to arm it from
+//   anywhere in the roll; or one or two cells in front of a black cube with a capturable cube
+//   behind it, to arm it once that cube stands on it;
+// - ArmMark: press Mark, when arming the placed mark captures: a capturable cube stands on it
+//   while the resolution waits, or lands on it as the roll under way completes;
+// - Sweep(column, way), on the first tick of a roll: arm the waiting mark, then the landing
+//   cells of up to three neighbouring columns, riding the border in front of the landing row
+//   and stepping over it only in the ticks that place the mark;
 // - Blast: press Advantage, while a green mark lies on the platform;
 // - WaitAt(cell): stay, if no cube lands here at the next roll step, else walk to the nearest
 //   cell in front of the cubes where none lands; or walk to the nearest such cell behind them;
-//   then stand still until the next event: a roll step completes, a resolution captures or
-//   lets the cubes roll on, or the puzzle ends.
+//   or, before a roll, to a corner just in front of a landing cell, where a sweep starts; then
+//   stand still until the next event: a roll step completes, a resolution captures or lets the
+//   cubes roll on, or the puzzle ends.
 // In the search for a perfect the cubes may roll at most three steps before the first capture
 // (two in a puzzle of one row); a plan with escapes may let them roll on, or a player who
-// meets the puzzle far from it would find none. A move fails when the real rules do not do
-// what it meant: the walk is blocked, a black cube is captured, the game is lost, or (for a
-// perfect) a cube escapes or the player is crushed.
+// meets the puzzle far from it would find none, and uses no sweeps or corners. A move fails
+// when the real rules do not do what it meant: the walk is blocked, a black cube is captured,
+// the game is lost, or (for a perfect) a cube escapes or the player is crushed.
 //
 // States met again are merged: two states count as one when they look the same relative to
 // the puzzle (its cubes, the marks, the player's cell and mark, the phase of the step; not the
 // player's exact place in the cell nor the time left in the phase); the later one is kept only
-// when it has the puzzle further up the platform or a better objective. The search first looks
-// greedily for any perfect (fewest cubes left first), then in order of the objective (escapes, then
-// stepsUsed, neither ever decreases along a play) for a better one; when that search empties
-// its queue within the budget, the result is the optimum over these moves and merges.
+// when it has the puzzle further up the platform or a better objective. The search is greedy
+// (fewest cubes left first). A perfect found with as many steps as the lower bound is proven
+// the fewest; any other is only the best found.
 #include "solve.h"
 
 #include "input/input.h"
@@ -162,6 +171,7 @@ Distances distances_from(int row0, int col0) {
 // Distances to one cell, kept while the cubes stand where they stood when it was made.
 struct RouteTo {
     int row, col;
+    float atX = 0.5f, atY = 0.5f; // where in the cell to go
     int front = -1, depth = -1, left = -1;
     Distances distances;
 };
@@ -197,7 +207,7 @@ InputSet step_toward(RouteTo* route) {
     if (bestRow > pr) inputs |= direction_input(Down);
     if (inputs != no_input) return inputs;
     // In the cell: on to its centre, one axis at a time as each gets there.
-    float dx = route->col + 0.5f - g.playerX, dy = route->row + 0.5f - g.playerY;
+    float dx = route->col + route->atX - g.playerX, dy = route->row + route->atY - g.playerY;
     constexpr float half_step = 0.028f;
     if (dx < -half_step) inputs |= direction_input(Left);
     if (dx > half_step) inputs |= direction_input(Right);
@@ -249,21 +259,6 @@ void play_tick(InputSet inputs, const SearchMode& mode, MovePlay* move) {
 
 constexpr int longest_walk = 240;
 
-// Walks to the centre of (row, col).
-void walk_to(int row, int col, const SearchMode& mode, MovePlay* move) {
-    RouteTo route{row, col, -1, -1, -1, {}};
-    for (int n = 0; n < longest_walk; ++n) {
-        InputSet step = step_toward(&route);
-        if (step == no_input) {
-            if (!(player_row() == row && player_col() == col)) move->failed = true;
-            return;
-        }
-        play_tick(step, mode, move);
-        if (move->failed || move->ended) return;
-    }
-    move->failed = true;
-}
-
 void press(LogicalButton button, const SearchMode& mode, MovePlay* move) {
     if (input_state.held[button]) play_tick(no_input, mode, move);
     if (!move->failed) play_tick(button_input(button), mode, move);
@@ -284,8 +279,8 @@ PuzzleClock puzzle_clock() {
 
 // Walks to the centre of (row, col), then stands until the next event: a roll step completes,
 // a resolution captures or lets the cubes roll on, or the puzzle ends.
-void wait_at(int row, int col, const SearchMode& mode, MovePlay* move) {
-    RouteTo route{row, col, -1, -1, -1, {}};
+void wait_at(int row, int col, float atX, float atY, const SearchMode& mode, MovePlay* move) {
+    RouteTo route{row, col, atX, atY, -1, -1, -1, {}};
     for (int n = 0; n < longest_wait && !move->failed && !move->ended; ++n) {
         PuzzleClock before = puzzle_clock();
         InputSet step = step_toward(&route);
@@ -302,10 +297,12 @@ void wait_at(int row, int col, const SearchMode& mode, MovePlay* move) {
     if (!move->ended) move->failed = true;
 }
 
-enum MoveKind : int { MarkAt, Arm, Blast, WaitAt };
+enum MoveKind : int { ArmAt, PlaceAt, ArmMark, Blast, WaitAt, Sweep };
 struct Move {
     MoveKind kind;
     int row, col;
+    float atX = 0.5f, atY = 0.5f; // WaitAt: where in the cell
+    int dir = 0;                  // Sweep: +1 to the right, -1 to the left
 };
 
 // Arming the placed mark now captures: a capturable cube stands on it while the resolution
@@ -316,28 +313,139 @@ bool arming_captures() {
     return g.puzzleDepth > 0 && r >= 0 && r < g.puzzleDepth && capturable(g.puzzle[r][g.markCol]);
 }
 
+// The nearest cube of a column, as a puzzle row, or -1.
+int nearest_cube(int col) {
+    const GameState& g = game_state;
+    for (int r = g.puzzleDepth - 1; r >= 0; --r)
+        if (g.puzzle[r][col] != NoCube) return r;
+    return -1;
+}
+
+// The row of the cell in front of the column's nearest cube, when that cube is capturable and
+// the cell free: arming it in the roll takes the cube. Else -1.
+int landing_target(int col) {
+    const GameState& g = game_state;
+    int n = nearest_cube(col);
+    if (n < 0 || !capturable(g.puzzle[n][col])) return -1;
+    int row = g.puzzleFront + n + 1;
+    return row < g.platformLength && g.cells[row][col] == Empty ? row : -1;
+}
+
+// From the first tick of a roll, arms the landing cells of the capturable cubes in up to three
+// columns from `col` on, walking the way `dir`; first arms the mark placed in the wait, if it
+// takes a cube. The player rides the border in front of the landing row and steps over it
+// only in the tick that places the mark (never in the tick of the crush test), so the 30 ticks
+// of the roll reach three columns. Plays until the roll completes.
+void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
+    const GameState& g = game_state;
+    struct Target {
+        int row, col;
+    };
+    std::vector<Target> targets;
+    for (int c = col; c >= 0 && c < g.platformWidth && targets.size() < 3 && (c - col) * dir < 3;
+         c += dir)
+        if (landing_target(c) >= 0) targets.push_back({landing_target(c), c});
+    const int front = g.puzzleFront;
+    // Presses in order: arm the waiting mark, then place and arm each target.
+    int phase = g.markPlaced && arming_captures() ? -2 : 0;
+    size_t at = 0;
+    constexpr float step = 0.0555555556f;
+    for (int n = 0; n < 40 && g.stepTimer == 0 && g.puzzleFront == front; ++n) {
+        InputSet inputs = no_input;
+        bool crushTest = !g.crushChecked && g.rollRemaining - 2 * 0.016666668f <= 0.2f;
+        float x = g.playerX;
+        if (at < targets.size()) {
+            const Target& t = targets[at];
+            int pc = player_col();
+            int hx = pc < t.col ? 1 : pc > t.col ? -1 : 0;
+            if (hx == 0 && phase > 0 && at + 1 < targets.size()) hx = dir;
+            if (hx > 0) inputs |= direction_input(Right);
+            if (hx < 0) inputs |= direction_input(Left);
+            x += hx * step;
+            bool inRow = cell_row(g.playerY) == t.row;
+            bool willBeInColumn = cell_col(x) == t.col && x < g.platformWidth;
+            if (phase == 0 && willBeInColumn && !crushTest && !input_state.held[Mark]) {
+                if (!inRow) inputs |= direction_input(Up);
+                inputs |= button_input(Mark);
+            } else if (inRow || (cell_row(g.playerY) < t.row + 1 && cell_row(g.playerY) >= t.row)) {
+                inputs |= direction_input(Down);
+            } else if (g.playerY > t.row + 1 + step) {
+                inputs |= direction_input(Up);
+            }
+            if (phase == -2 || phase == 2) inputs |= button_input(Mark);
+        } else if (landing_cell(player_row(), player_col())) {
+            inputs |= direction_input(Down);
+        }
+        if (input_state.held[Mark] && (phase == -2 || phase == 2)) inputs &= ~button_input(Mark);
+        bool pressed = inputs & button_input(Mark);
+        play_tick(inputs, mode, move);
+        if (move->failed || move->ended) return;
+        if (!pressed) {
+            if (phase == -1 || phase == 1 || phase == 3) ++phase;
+            if (phase == 4) {
+                phase = 0;
+                ++at;
+            }
+            continue;
+        }
+        if (phase == 0) {
+            const Target& t = targets[at];
+            if (!g.markPlaced) continue;
+            if (g.markRow != t.row || g.markCol != t.col) {
+                move->failed = true;
+                return;
+            }
+        }
+        ++phase;
+    }
+}
+
 std::vector<Move> candidate_moves(const SearchMode& mode) {
     const GameState& g = game_state;
     std::vector<Move> moves;
     int left = capturables_left();
     Distances reach = distances_from(player_row(), player_col());
+    auto free_cell = [&](int row, int col) {
+        return row < g.platformLength && g.cells[row][col] == Empty && reach.at(row, col) >= 0;
+    };
     if (left > 0 && g.puzzleDepth > 0) {
-        if (!g.markPlaced) {
-            int last = std::min(g.puzzleFront + g.puzzleDepth, g.platformLength - 1);
-            for (int row = std::max(g.puzzleFront, g.raisedRows); row <= last; ++row)
-                for (int col = 0; col < g.platformWidth; ++col) {
-                    if (g.cells[row][col] != Empty || reach.at(row, col) < 0) continue;
-                    bool comes = false;
-                    for (int r = 0; r < row - g.puzzleFront && r < g.puzzleDepth; ++r)
-                        if (capturable(g.puzzle[r][col])) comes = true;
-                    if (comes) moves.push_back({MarkAt, row, col});
+        for (int col = 0; col < g.platformWidth && !g.markPlaced; ++col) {
+            int n = nearest_cube(col);
+            if (n < 0) continue;
+            int row = g.puzzleFront + n;
+            if (capturable(g.puzzle[n][col])) {
+                // A cell armed during the roll takes the cube that lands on it; armed earlier
+                // it would be emptied by the resolution before the roll. A mark placed there
+                // in the wait can be armed from anywhere during the roll.
+                if (free_cell(row + 1, col))
+                    moves.push_back({g.stepTimer == 0 ? ArmAt : PlaceAt, row + 1, col});
+                // Before the roll, wait at a corner just in front of the landing cell: the
+                // roll's 30 ticks then reach it and its neighbours.
+                if (mode.perfectOnly && g.stepTimer > 0 && free_cell(row + 1, col) &&
+                    row + 2 < g.platformLength && reach.at(row + 2, col) >= 0) {
+                    constexpr float edge = 1.0f / 36;
+                    moves.push_back({WaitAt, row + 2, col, edge, edge});
+                    moves.push_back({WaitAt, row + 2, col, 1 - edge, edge});
                 }
-        } else if (arming_captures()) {
-            moves.push_back({Arm, 0, 0});
+            } else if (n > 0 && capturable(g.puzzle[n - 1][col])) {
+                // A mark waits under the black cube and is armed under the one behind it.
+                for (int ahead = 1; ahead <= 2; ++ahead)
+                    if (free_cell(row + ahead, col)) moves.push_back({PlaceAt, row + ahead, col});
+            }
         }
+        // On the first tick of a roll: sweeps over three neighbouring columns either way.
+        if (mode.perfectOnly && g.stepTimer == 0 && g.rollRemaining == 1.0f) {
+            for (int col = 0; col < g.platformWidth; ++col)
+                for (int dir = -1; dir <= 1; dir += 2)
+                    if (landing_target(col) >= 0 &&
+                        (col + dir < 0 || col + dir >= g.platformWidth ||
+                         landing_target(col - dir) < 0 || dir > 0))
+                        moves.push_back({Sweep, 0, col, 0.5f, 0.5f, dir});
+        }
+        if (g.markPlaced && arming_captures()) moves.push_back({ArmMark, 0, 0});
         if (mode.allowAdvantage && green_mark_on_platform()) moves.push_back({Blast, 0, 0});
     }
-    // Places to wait: where the player is, if no cube lands there; else the nearest such cell
+    // Places to wait: where the player is, if no cube lands here; else the nearest such cell
     // in front of the cubes; and the nearest behind them, where holes lead there.
     int pr = player_row(), pc = player_col();
     if (!landing_cell(pr, pc)) moves.push_back({WaitAt, pr, pc});
@@ -355,24 +463,64 @@ std::vector<Move> candidate_moves(const SearchMode& mode) {
     return moves;
 }
 
+// Walks into (row, col) and places the mark in the tick that enters it, then walks on the
+// same way while the button is let go and pressed again (if arm), so that neighbouring cells
+// are armed at walking pace.
+void place_in(int row, int col, bool arm, const SearchMode& mode, MovePlay* move) {
+    RouteTo route{row, col, 0.5f, 0.5f, -1, -1, -1, {}};
+    InputSet step = no_input;
+    for (int n = 0; n < longest_walk && !move->failed && !move->ended; ++n) {
+        bool inside = player_row() == row && player_col() == col;
+        step = inside ? no_input : step_toward(&route);
+        if (!inside && step == no_input) break;
+        if (input_state.held[Mark]) {
+            play_tick(step, mode, move);
+            continue;
+        }
+        // Try the step with Mark: kept when it placed the mark here, else taken back.
+        const ProgramState before = save_program();
+        const size_t ticks = move->ticks.size();
+        const int escapes = move->escapes;
+        play_tick(step | button_input(Mark), mode, move);
+        if (move->failed || move->ended) return;
+        if (game_state.markPlaced && game_state.markRow == row && game_state.markCol == col) break;
+        load_program(before);
+        move->ticks.resize(ticks);
+        move->escapes = escapes;
+        if (inside) {
+            move->failed = true;
+            return;
+        }
+        play_tick(step, mode, move);
+    }
+    if (move->failed || move->ended) return;
+    if (!(game_state.markPlaced && game_state.markRow == row && game_state.markCol == col)) {
+        move->failed = true;
+        return;
+    }
+    if (!arm) return;
+    play_tick(step, mode, move);
+    if (!move->failed && !move->ended) play_tick(step | button_input(Mark), mode, move);
+}
+
 MovePlay play_move(const Move& move, const SearchMode& mode) {
     MovePlay play;
     switch (move.kind) {
-    case MarkAt:
-        walk_to(move.row, move.col, mode, &play);
-        if (!play.failed) press(Mark, mode, &play);
-        if (!play.failed && !(game_state.markPlaced && game_state.markRow == move.row &&
-                              game_state.markCol == move.col))
-            play.failed = true;
+    case ArmAt:
+    case PlaceAt:
+        place_in(move.row, move.col, move.kind == ArmAt, mode, &play);
         break;
-    case Arm:
+    case ArmMark:
         press(Mark, mode, &play);
         break;
     case Blast:
         press(Advantage, mode, &play);
         break;
     case WaitAt:
-        wait_at(move.row, move.col, mode, &play);
+        wait_at(move.row, move.col, move.atX, move.atY, mode, &play);
+        break;
+    case Sweep:
+        sweep(move.col, move.dir, mode, &play);
         break;
     }
     return play;
@@ -405,6 +553,7 @@ std::string relative_key() {
                     g.rowFallTimer > 0,
                     g.perfectTimer > 0};
     put(fields, sizeof fields);
+
     for (int r = 0; r < g.puzzleDepth; ++r)
         put(g.puzzle[r], sizeof(CubeType) * g.platformWidth);
     // Marks from the row behind the puzzle to the near edge, relative to the puzzle; marks
@@ -460,24 +609,23 @@ struct SoundsOff {
 };
 
 struct SearchResult {
-    bool finished; // the queue ran dry or a goal came out of it
-    int goal;      // node index of the best end, or -1
+    int goal; // node index of the end found, or -1
     long long nodes;
 };
 
-// Greedy: fewest cubes left first, to find some end quickly. Otherwise in order of the
-// objective, so the first end taken from the queue is the best, and only states that can still
-// end below bound (if any) are kept.
-SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget,
-                    bool greedy, int bound, std::vector<Node>* nodes) {
-    auto worse = [nodes, greedy](int a, int b) {
+// Greedy, to find an end quickly: fewest cubes left to capture or lost first (they only ever
+// fall), then fewest steps, ends before the rest, then the earliest. Only states that can
+// still end below bound (if any) are kept.
+SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget, int bound,
+                    std::vector<Node>* nodes) {
+    auto worse = [nodes](int a, int b) {
         const Node& x = (*nodes)[a];
         const Node& y = (*nodes)[b];
-        if (x.escapes != y.escapes) return x.escapes > y.escapes;
-        if (greedy && x.left != y.left) return x.left > y.left;
+        if (x.left + x.escapes != y.left + y.escapes)
+            return x.left + x.escapes > y.left + y.escapes;
         if (x.stepsUsed != y.stepsUsed) return x.stepsUsed > y.stepsUsed;
         if (x.ended != y.ended) return !x.ended;
-        if (x.left != y.left) return x.left > y.left;
+        if (x.escapes != y.escapes) return x.escapes > y.escapes;
         return x.elapsed > y.elapsed;
     };
     std::priority_queue<int, std::vector<int>, decltype(worse)> open(worse);
@@ -491,8 +639,8 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
     while (!open.empty()) {
         int index = open.top();
         open.pop();
-        if ((*nodes)[index].ended) return {true, index, made};
-        if (made >= budget) return {false, -1, made};
+        if ((*nodes)[index].ended) return {index, made};
+        if (made >= budget) return {-1, made};
         unpack((*nodes)[index].state, &state);
         load_program(state);
         for (const Move& move : candidate_moves(mode)) {
@@ -531,7 +679,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
         }
         (*nodes)[index].state = {};
     }
-    return {true, -1, made};
+    return {-1, made};
 }
 
 std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
@@ -546,6 +694,30 @@ std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
 
 } // namespace
 
+namespace {
+
+// The puzzle on the platform as it stands now.
+SolvePuzzle current_puzzle() {
+    const GameState& g = game_state;
+    SolvePuzzle puzzle{g.platformWidth, g.puzzleDepth, {}};
+    for (int r = 0; r < g.puzzleDepth; ++r)
+        for (int c = 0; c < g.platformWidth; ++c)
+            puzzle.cells[r][c] = g.puzzle[r][c];
+    return puzzle;
+}
+
+// Nothing on the platform or in the count yet that the lower bound leaves out.
+bool fresh_puzzle() {
+    const GameState& g = game_state;
+    if (g.stepCounting || g.markPlaced) return false;
+    for (int j = 0; j < g.platformLength; ++j)
+        for (int c = 0; c < g.platformWidth; ++c)
+            if (g.cells[j][c] != Empty) return false;
+    return true;
+}
+
+} // namespace
+
 SolveResult solve_current_puzzle(const SolveLimits& limits) {
     SoundsOff quiet;
     const ProgramState real = save_program();
@@ -553,31 +725,35 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     rest_unread_fields(&start);
     SolveResult result{};
     result.stepsUsed = -1;
+    const int room = game_state.platformLength - game_state.puzzleFront;
+    const bool fresh = fresh_puzzle();
+    // On a fresh puzzle the lower bound tells a proof, and when to stop looking for better.
+    const bool prove = fresh && !limits.aboveBound;
+    const int bound =
+        fresh ? relaxed_steps_bound(current_puzzle(), room, limits.allowAdvantage, room) : 1;
     std::vector<Node> nodes;
     SearchMode mode{true, limits.allowAdvantage};
-    // A first perfect, found greedily, bounds the search for a better one.
-    SearchResult first = search(start, mode, limits.nodeBudget / 4, true, -1, &nodes);
-    result.nodes = first.nodes;
-    if (first.goal >= 0) {
-        result.plan = plan_to(nodes, first.goal);
-        result.stepsUsed = nodes[first.goal].stepsUsed;
+    // A perfect at the lower bound is a proof. For play, any perfect, then better ones while
+    // the budget lasts.
+    int below = prove ? bound + 1 : -1;
+    while (bound <= room && result.nodes < limits.nodeBudget &&
+           (below < 0 || below > std::max(bound, 1))) {
+        nodes.clear();
+        SearchResult found = search(start, mode, limits.nodeBudget - result.nodes, below, &nodes);
+        result.nodes += found.nodes;
+        if (found.goal < 0) break;
+        result.plan = plan_to(nodes, found.goal);
+        result.stepsUsed = nodes[found.goal].stepsUsed;
         result.havePlan = true;
+        if (prove) break;
+        below = result.stepsUsed;
     }
-    nodes.clear();
-    SearchResult best =
-        search(start, mode, limits.nodeBudget - result.nodes, false, result.stepsUsed, &nodes);
-    result.nodes += best.nodes;
-    if (best.goal >= 0) {
-        result.plan = plan_to(nodes, best.goal);
-        result.stepsUsed = nodes[best.goal].stepsUsed;
-        result.havePlan = true;
-    }
-    if (!best.finished) {
-        result.outcome = OutOfBudget;
-    } else if (result.havePlan) {
+    if (fresh && bound > room) {
+        result.outcome = NoPerfect;
+    } else if (fresh && result.havePlan && result.stepsUsed == bound) {
         result.outcome = SolvedPerfect;
     } else {
-        result.outcome = NoPerfect;
+        result.outcome = OutOfBudget;
     }
     if (result.havePlan || limits.perfectOnly) {
         load_program(real);
@@ -586,7 +762,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     // No perfect found: the fewest escapes, found greedily.
     nodes.clear();
     mode.perfectOnly = false;
-    SearchResult fewest = search(start, mode, limits.nodeBudget, true, -1, &nodes);
+    SearchResult fewest = search(start, mode, limits.nodeBudget, -1, &nodes);
     result.nodes += fewest.nodes;
     if (fewest.goal >= 0) {
         result.plan = plan_to(nodes, fewest.goal);
@@ -629,6 +805,11 @@ void start_standard_puzzle(const SolvePuzzle& puzzle) {
         for (int c = 0; c < puzzle.width; ++c)
             g.puzzle[r][c] = g.puzzleSaved[r][c] = puzzle.cells[r][c];
     update_target_flags();
+}
+
+int standard_room(const SolvePuzzle& puzzle) {
+    start_standard_puzzle(puzzle);
+    return game_state.platformLength - game_state.puzzleFront;
 }
 
 SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits) {

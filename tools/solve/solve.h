@@ -44,12 +44,13 @@ struct SolveLimits {
     bool allowAdvantage = true;   // false: solve as if the Advantage button did not exist
     long long nodeBudget = 20000; // search nodes before the search gives up unproven
     bool perfectOnly = false;     // true: when no perfect exists, look for no other plan
+    bool aboveBound = true;       // false: prove: look for a perfect at the lower bound only
 };
 
 enum SolveOutcome : int {
-    SolvedPerfect, // a perfect exists and stepsUsed is the proven fewest
+    SolvedPerfect, // the plan is a perfect at the lower bound: stepsUsed is the proven fewest
     NoPerfect,   // proven: no perfect exists; the plan has the fewest escapes and no black capture
-    OutOfBudget, // the budget ran out before a proof; the plan is the best found, if any
+    OutOfBudget, // no proof; the plan is the best found, if any
 };
 
 struct SolveResult {
@@ -70,8 +71,16 @@ SolveResult solve_current_puzzle(const SolveLimits& limits);
 // puzzle's width and depth, just after this puzzle has appeared as the wave's first, with the
 // rule switches as they are set.
 void start_standard_puzzle(const SolvePuzzle& puzzle);
+// The rows from the puzzle's far row to the near edge at the standard start.
+int standard_room(const SolvePuzzle& puzzle);
 // start_standard_puzzle, then solve_current_puzzle.
 SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits);
+
+// A lower bound on the stepsUsed of any perfect of the puzzle, from a relaxation of the rules
+// (see bound.cpp), when it appears with `room` rows from its far row to the near edge. Returns
+// limit + 1 when even the relaxed play needs more than limit, and 0 for a puzzle with nothing
+// to capture.
+int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit);
 
 // Plays a plan from the standard start of the puzzle, with stepsPar at par, on through its
 // perfect's messages. Returns the title line of the perfect ("TRUE GENIUS!!", "PERFECT!", ...),

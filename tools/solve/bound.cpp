@@ -1,0 +1,204 @@
+// A lower bound on the stepsUsed of any perfect, from a relaxation of the rules in which the
+// player may do more than a real player can. Whatever real play achieves, the relaxed play
+// achieves too, so no real perfect can end below the relaxed optimum.
+//
+// Between two roll steps (a "stretch") a cube can only be captured on an armed cell, and a
+// resolution that captures nothing empties every armed cell; a roll only starts after such a
+// resolution. So a cube is captured in one of three ways only:
+// - it lands on a cell armed during the roll that brings it, 30 ticks in which the player
+//   crosses at most 30/18 of a cell: the cells armed by walking into them lie in three
+//   neighbouring columns at most. The cell must have been empty before the roll, so the cube
+//   had no cube in front of it (it is "exposed");
+// - under the player's single mark, placed on an empty cell and armed once the cube is on it
+//   or landing on it. A cube that is not exposed rolled onto a cell where another cube stood
+//   in the stretch before, so its mark was placed two stretches back at the latest and held
+//   through the last one, which then had no mark to use (the rolls before the first capture
+//   leave time for that);
+// - in the 3 x 3 square of an Advantage blast around a green mark, which a captured green cube
+//   leaves on its cell; a blast also takes any black cube in its square, which spoils the
+//   perfect.
+// The relaxed player arms every exposed cube in three neighbouring columns, places the mark
+// under any cube the rule above allows, and may blast each green mark on its own, at any
+// stretch, as often as it likes, as long as no black cube stands in its square. Captures then
+// never hurt, so each stretch captures everything it can; the choices are the columns and the
+// cube under the mark. Cubes falling off count as escapes; the player's walking is otherwise
+// left out. The bound counts the first capturing stretch as 1 and each roll after it as 1 more,
+// as the rules count stepsUsed.
+//
+// One thing the relaxed player cannot do either: get past a row of black cubes that spans the
+// platform. Nothing takes such a row but the near edge, and the player, who can only stand in
+// front of it, is crushed there; after that every cube falling off is an escape. A puzzle with
+// such a row has no perfect.
+#include "solve.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+namespace {
+
+__extension__ typedef unsigned __int128 MarkBits;
+
+// Cubes are bits r * width + c of a 64-bit set (at most 9 x 7 cells). Green marks are kept
+// relative to the cubes, one row of bits per puzzle row from -1 (just behind row 0) to
+// depth - 1: bit (row + 1) * width + c. A roll moves the cubes one row on, so the marks move
+// one row back; a mark behind row -1 can touch no cube again.
+struct Relaxed {
+    int width, depth;
+    std::uint64_t capturable = 0, black = 0, green = 0;
+
+    std::uint64_t bit(int r, int c) const { return std::uint64_t{1} << (r * width + c); }
+    MarkBits mark_bit(int row, int c) const { return MarkBits{1} << ((row + 1) * width + c); }
+
+    // Cubes in the 3 x 3 square of the mark at (row, c).
+    std::uint64_t square(int row, int c) const {
+        std::uint64_t cubes = 0;
+        for (int r = row - 1; r <= row + 1; ++r)
+            for (int k = c - 1; k <= c + 1; ++k)
+                if (r >= 0 && r < depth && k >= 0 && k < width) cubes |= bit(r, k);
+        return cubes;
+    }
+
+    // Captures seed and everything the marks' blasts then take; returns the cubes left.
+    std::uint64_t capture(std::uint64_t left, std::uint64_t seed, MarkBits* marks) const {
+        std::uint64_t taken = seed & left & capturable;
+        while (taken) {
+            left &= ~taken;
+            for (int r = 0; r < depth; ++r)
+                for (int c = 0; c < width; ++c)
+                    if (taken & green & bit(r, c)) *marks |= mark_bit(r, c);
+            taken = 0;
+            for (int row = -1; row < depth; ++row)
+                for (int c = 0; c < width; ++c) {
+                    if (!(*marks & mark_bit(row, c))) continue;
+                    std::uint64_t in = square(row, c) & left;
+                    if (!(in & black)) taken |= in & capturable;
+                }
+        }
+        return left;
+    }
+
+    std::uint64_t row(int r) const { return ((std::uint64_t{1} << width) - 1) << (r * width); }
+
+    // The cubes of `count` columns from `first` on.
+    std::uint64_t columns(int first, int count) const {
+        std::uint64_t cubes = 0;
+        for (int r = 0; r < depth; ++r)
+            for (int c = first; c < first + count && c < width; ++c)
+                cubes |= bit(r, c);
+        return cubes;
+    }
+
+    // Cubes whose cell in front held no cube: they land on cells that could be armed.
+    std::uint64_t exposed(std::uint64_t left) const {
+        std::uint64_t cubes = 0;
+        for (int r = 0; r < depth; ++r)
+            for (int c = 0; c < width; ++c)
+                if ((left & bit(r, c)) && (r + 1 == depth || !(left & bit(r + 1, c))))
+                    cubes |= bit(r, c);
+        return cubes;
+    }
+
+    MarkBits rolled(MarkBits marks) const { return marks >> width; }
+};
+
+struct Seen {
+    std::uint64_t left;
+    MarkBits marks;
+    int stretch, rolls;
+    bool markFree;
+    bool operator==(const Seen& o) const {
+        return left == o.left && marks == o.marks && stretch == o.stretch && rolls == o.rolls &&
+               markFree == o.markFree;
+    }
+};
+struct SeenHash {
+    size_t operator()(const Seen& s) const {
+        std::uint64_t h = s.left * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(s.marks) + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(s.marks >> 64) + (h << 6) + (h >> 2);
+        return static_cast<size_t>(
+            h ^ static_cast<std::uint64_t>((s.stretch * 131 + s.rolls) * 2 + s.markFree));
+    }
+};
+
+struct BoundSearch {
+    const Relaxed& puzzle;
+    int room;          // rows from the puzzle's far row to the near edge when it appears
+    int last;          // the stretch by which everything must be captured
+    long long* visits; // left to spend; once none are left every stretch counts as finishing
+    std::unordered_set<Seen, SeenHash> failed;
+
+    // After `rolls` rolls the rows that have passed the near edge are gone: false when one of
+    // them still held a capturable cube (an escape).
+    bool past_edge(std::uint64_t* left, int rolls) const {
+        for (int r = std::max(0, room - rolls); r < puzzle.depth; ++r)
+            for (int c = 0; c < puzzle.width; ++c) {
+                if (*left & puzzle.capturable & puzzle.bit(r, c)) return false;
+                *left &= ~puzzle.bit(r, c);
+            }
+        return true;
+    }
+
+    // The stretch after roll number `rolls`, from the cubes left before that roll, for each
+    // choice of columns to arm and of the cube under the mark.
+    bool finishes(std::uint64_t left, MarkBits marks, int stretch, int rolls, bool markFree) {
+        if (--*visits < 0) return true;
+        const std::uint64_t exposed = puzzle.exposed(left) & puzzle.capturable;
+        if (!past_edge(&left, rolls)) return false;
+        if (failed.count({left, marks, stretch, rolls, markFree})) return false;
+        const int windows = std::max(1, puzzle.width - 2);
+        for (int first = 0; first < windows; ++first) {
+            MarkBits armed = marks;
+            std::uint64_t rest = puzzle.capture(left, exposed & puzzle.columns(first, 3), &armed);
+            if (!(rest & puzzle.capturable)) return true;
+            // The mark: under an exposed cube whenever, under another only if it was free.
+            std::uint64_t under = rest & puzzle.capturable & (markFree ? ~0ull : exposed);
+            for (int i = 0; i < 64; ++i) {
+                if (!(under >> i & 1)) continue;
+                MarkBits after = armed;
+                std::uint64_t done = puzzle.capture(rest, std::uint64_t{1} << i, &after);
+                if (!(done & puzzle.capturable)) return true;
+                if (stretch < last &&
+                    finishes(done, puzzle.rolled(after), stretch + 1, rolls + 1, false))
+                    return true;
+            }
+            if (stretch < last &&
+                finishes(rest, puzzle.rolled(armed), stretch + 1, rolls + 1, true))
+                return true;
+        }
+        failed.insert({left, marks, stretch, rolls, markFree});
+        return false;
+    }
+};
+
+} // namespace
+
+int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit) {
+    Relaxed relaxed{puzzle.width, puzzle.depth};
+    for (int r = 0; r < puzzle.depth; ++r)
+        for (int c = 0; c < puzzle.width; ++c) {
+            CubeType type = puzzle.cells[r][c];
+            if (type == Black) relaxed.black |= relaxed.bit(r, c);
+            if (type == Normal || type == Green || type == Hidden)
+                relaxed.capturable |= relaxed.bit(r, c);
+            if (type == Green && allowAdvantage) relaxed.green |= relaxed.bit(r, c);
+        }
+    if (!relaxed.capturable) return 0;
+    for (int r = 0; r < puzzle.depth; ++r)
+        if ((relaxed.black & relaxed.row(r)) == relaxed.row(r)) return limit + 1;
+    // A search that runs out of visits proves nothing more: the bound stays where it got to.
+    long long visits = 100000;
+    for (int steps = 1; steps <= limit; ++steps) {
+        // Rolls before the first capture are free, and only matter once rows reach the edge:
+        // any count farther from it than the stretches can go plays as none.
+        BoundSearch search{relaxed, room, steps - 1, &visits, {}};
+        for (int rolls = 1; rolls <= room; ++rolls) {
+            if (rolls > 1 && rolls < room - puzzle.depth - steps) continue;
+            std::uint64_t left = relaxed.capturable | relaxed.black;
+            if (search.past_edge(&left, rolls - 1) && search.finishes(left, 0, 0, rolls, true))
+                return steps;
+        }
+    }
+    return limit + 1;
+}
