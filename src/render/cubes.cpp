@@ -142,8 +142,13 @@ void draw_cube_field(bool withGlow) {
 }
 
 void draw_debris() {
+    const ViewVolume view = current_view_volume();
     for (const DebrisPiece& piece : game_state.debris) {
         if (!piece.active) continue;
+        // The piece tumbles about one of its edges, so it stays within this box.
+        if (outside_view(view, {piece.col - 1, piece.height - 2, piece.row - 2},
+                         {piece.col + 2, piece.height + 2, piece.row + 2}))
+            continue;
         glPushMatrix();
         glTranslatef(piece.col, piece.height, piece.row);
         glRotatef(piece.angle, 1, 0, 0);

@@ -43,6 +43,14 @@ static void draw_picture(TextureId id, float alpha) {
     if (cover) glEnable(GL_BLEND);
 }
 
+// The greeting is set only at start-up, before the first frame; once it is over or skipped
+// it never shows again, so its picture's texture storage (2 MiB) is given back.
+static void drop_greeting_picture() {
+    if (textures[TexMavuko] == 0) return;
+    glDeleteTextures(1, &textures[TexMavuko]);
+    textures[TexMavuko] = 0;
+}
+
 // A run given in the 640x480 virtual screen, drawn from the unit-square screen.
 static void draw_screen_text(const char* text, float x, float y, const RunStyle& style) {
     glPushMatrix();
@@ -63,6 +71,7 @@ void draw_title() {
         glColor4f(1, 1, 1, alpha);
         draw_picture(TexMavuko, alpha);
     } else {
+        drop_greeting_picture();
         glBindTexture(GL_TEXTURE_2D, textures[TexVt]);
         glColor4f(1, 1, 1, 1);
         draw_picture(TexVt, 1);

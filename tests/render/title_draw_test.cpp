@@ -68,6 +68,20 @@ TEST_F(TitleDrawing, GreetingFadesInAndOutOverTheTitle) {
     }
 }
 
+// The greeting never comes back once the title shows, so its texture is deleted then.
+TEST_F(TitleDrawing, GreetingPictureIsGivenBackOnceTheTitleShows) {
+    const unsigned int greeting = textures[TexMavuko];
+    greeting_timer = 0.5f;
+    draw();
+    EXPECT_EQ(textures[TexMavuko], greeting);
+    EXPECT_TRUE(glIsTexture(greeting));
+    greeting_timer = 0;
+    draw();
+    EXPECT_EQ(textures[TexMavuko], 0u);
+    EXPECT_FALSE(glIsTexture(greeting));
+    EXPECT_COLOUR(at(320, 240), title_colour, 1);
+}
+
 TEST_F(TitleDrawing, TitlePictureWithBlinkingPrompt) {
     greeting_timer = 0;
     title_clock = 0;
