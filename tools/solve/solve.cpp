@@ -259,6 +259,28 @@ void play_tick(InputSet inputs, const SearchMode& mode, MovePlay* move) {
 
 constexpr int longest_walk = 240;
 
+// Plays a tick and keeps it when the rules did what was wanted; else puts the program and the
+// move back as they were and returns false.
+template <typename Wanted>
+bool try_tick(InputSet inputs, const SearchMode& mode, MovePlay* move, Wanted wanted) {
+    const ProgramState before = save_program();
+    const size_t ticks = move->ticks.size();
+    const int escapes = move->escapes;
+    const bool ended = move->ended;
+    play_tick(inputs, mode, move);
+    if (!move->failed && wanted()) return true;
+    load_program(before);
+    move->ticks.resize(ticks);
+    move->escapes = escapes;
+    move->failed = false;
+    move->ended = ended;
+    return false;
+}
+
+bool mark_placed_at(int row, int col) {
+    return game_state.markPlaced && game_state.markRow == row && game_state.markCol == col;
+}
+
 void press(LogicalButton button, const SearchMode& mode, MovePlay* move) {
     if (input_state.held[button]) play_tick(no_input, mode, move);
     if (!move->failed) play_tick(button_input(button), mode, move);
@@ -333,8 +355,9 @@ int landing_target(int col) {
 
 // From the first tick of a roll, arms the landing cells of the capturable cubes in up to three
 // columns from `col` on, walking the way `dir`; first arms the mark placed in the wait, if it
-// takes a cube. The player rides the border in front of the landing row and steps over it
-// only in the tick that places the mark (never in the tick of the crush test), so the 30 ticks
+// takes a cube. The player rides the border in front of the landing row: each tick it tries to
+// step over it and place the mark in the next target's cell, and keeps that tick only when the
+// mark went there and the rules did not crush the player; else it steps back. So the 30 ticks
 // of the roll reach three columns. Plays until the roll completes.
 void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
     const GameState& g = game_state;
@@ -346,58 +369,44 @@ void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
          c += dir)
         if (landing_target(c) >= 0) targets.push_back({landing_target(c), c});
     const int front = g.puzzleFront;
-    // Presses in order: arm the waiting mark, then place and arm each target.
+    // The presses in turn: arm the waiting mark (-2) and let go (-1); for each target, place
+    // (0), let go (1), arm (2), let go (3).
     int phase = g.markPlaced && arming_captures() ? -2 : 0;
     size_t at = 0;
-    constexpr float step = 0.0555555556f;
-    for (int n = 0; n < 40 && g.stepTimer == 0 && g.puzzleFront == front; ++n) {
-        InputSet inputs = no_input;
-        bool crushTest = !g.crushChecked && g.rollRemaining - 2 * 0.016666668f <= 0.2f;
-        float x = g.playerX;
-        if (at < targets.size()) {
-            const Target& t = targets[at];
-            int pc = player_col();
-            int hx = pc < t.col ? 1 : pc > t.col ? -1 : 0;
-            if (hx == 0 && phase > 0 && at + 1 < targets.size()) hx = dir;
-            if (hx > 0) inputs |= direction_input(Right);
-            if (hx < 0) inputs |= direction_input(Left);
-            x += hx * step;
-            bool inRow = cell_row(g.playerY) == t.row;
-            bool willBeInColumn = cell_col(x) == t.col && x < g.platformWidth;
-            if (phase == 0 && willBeInColumn && !crushTest && !input_state.held[Mark]) {
-                if (!inRow) inputs |= direction_input(Up);
-                inputs |= button_input(Mark);
-            } else if (inRow || (cell_row(g.playerY) < t.row + 1 && cell_row(g.playerY) >= t.row)) {
-                inputs |= direction_input(Down);
-            } else if (g.playerY > t.row + 1 + step) {
-                inputs |= direction_input(Up);
-            }
-            if (phase == -2 || phase == 2) inputs |= button_input(Mark);
-        } else if (landing_cell(player_row(), player_col())) {
-            inputs |= direction_input(Down);
-        }
-        if (input_state.held[Mark] && (phase == -2 || phase == 2)) inputs &= ~button_input(Mark);
-        bool pressed = inputs & button_input(Mark);
-        play_tick(inputs, mode, move);
-        if (move->failed || move->ended) return;
-        if (!pressed) {
-            if (phase == -1 || phase == 1 || phase == 3) ++phase;
-            if (phase == 4) {
-                phase = 0;
-                ++at;
-            }
+    auto always = [] { return true; };
+    for (int n = 0; n < 40 && at < targets.size() && g.stepTimer == 0 && g.puzzleFront == front;
+         ++n) {
+        const Target& t = targets[at];
+        const int pc = player_col();
+        int hx = pc < t.col ? 1 : pc > t.col ? -1 : 0;
+        if (hx == 0 && phase > 0 && at + 1 < targets.size()) hx = dir;
+        const InputSet across = hx > 0   ? direction_input(Right)
+                                : hx < 0 ? direction_input(Left)
+                                         : no_input;
+        const bool inRow = player_row() == t.row;
+        const bool free = !input_state.held[Mark];
+        if (phase == 0 && free &&
+            try_tick(across | (inRow ? no_input : direction_input(Up)) | button_input(Mark), mode,
+                     move, [&t] { return mark_placed_at(t.row, t.col); })) {
+            phase = 1;
             continue;
         }
-        if (phase == 0) {
-            const Target& t = targets[at];
-            if (!g.markPlaced) continue;
-            if (g.markRow != t.row || g.markCol != t.col) {
-                move->failed = true;
-                return;
-            }
+        const bool pressing = (phase == -2 || phase == 2) && free;
+        const InputSet press = pressing ? button_input(Mark) : no_input;
+        if (phase == 0 && !inRow && try_tick(across | direction_input(Up), mode, move, always))
+            continue;
+        play_tick(across | press | (inRow ? direction_input(Down) : no_input), mode, move);
+        if (move->failed || move->ended) return;
+        if (pressing || phase == -1 || phase == 1 || phase == 3) ++phase;
+        if (phase == 4) {
+            phase = 0;
+            ++at;
         }
-        ++phase;
     }
+    // Out of the landing row and still until the roll completes.
+    while (!move->failed && !move->ended && g.stepTimer == 0 && g.puzzleFront == front)
+        play_tick(landing_cell(player_row(), player_col()) ? direction_input(Down) : no_input, mode,
+                  move);
 }
 
 std::vector<Move> candidate_moves(const SearchMode& mode) {
@@ -469,32 +478,22 @@ std::vector<Move> candidate_moves(const SearchMode& mode) {
 void place_in(int row, int col, bool arm, const SearchMode& mode, MovePlay* move) {
     RouteTo route{row, col, 0.5f, 0.5f, -1, -1, -1, {}};
     InputSet step = no_input;
+    auto placed = [row, col] { return mark_placed_at(row, col); };
     for (int n = 0; n < longest_walk && !move->failed && !move->ended; ++n) {
         bool inside = player_row() == row && player_col() == col;
         step = inside ? no_input : step_toward(&route);
         if (!inside && step == no_input) break;
-        if (input_state.held[Mark]) {
-            play_tick(step, mode, move);
-            continue;
-        }
-        // Try the step with Mark: kept when it placed the mark here, else taken back.
-        const ProgramState before = save_program();
-        const size_t ticks = move->ticks.size();
-        const int escapes = move->escapes;
-        play_tick(step | button_input(Mark), mode, move);
-        if (move->failed || move->ended) return;
-        if (game_state.markPlaced && game_state.markRow == row && game_state.markCol == col) break;
-        load_program(before);
-        move->ticks.resize(ticks);
-        move->escapes = escapes;
-        if (inside) {
-            move->failed = true;
-            return;
+        if (!input_state.held[Mark]) {
+            if (try_tick(step | button_input(Mark), mode, move, placed)) break;
+            if (inside) {
+                move->failed = true;
+                return;
+            }
         }
         play_tick(step, mode, move);
     }
     if (move->failed || move->ended) return;
-    if (!(game_state.markPlaced && game_state.markRow == row && game_state.markCol == col)) {
+    if (!placed()) {
         move->failed = true;
         return;
     }
