@@ -373,7 +373,6 @@ void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
     // (0), let go (1), arm (2), let go (3).
     int phase = g.markPlaced && arming_captures() ? -2 : 0;
     size_t at = 0;
-    auto always = [] { return true; };
     for (int n = 0; n < 40 && at < targets.size() && g.stepTimer == 0 && g.puzzleFront == front;
          ++n) {
         const Target& t = targets[at];
@@ -393,7 +392,10 @@ void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
         }
         const bool pressing = (phase == -2 || phase == 2) && free;
         const InputSet press = pressing ? button_input(Mark) : no_input;
-        if (phase == 0 && !inRow && try_tick(across | direction_input(Up), mode, move, always))
+        // Up to the border, not over it: the next target's place is tried each tick.
+        if (phase == 0 && !inRow && try_tick(across | direction_input(Up), mode, move, [&t] {
+                return player_row() != t.row;
+            }))
             continue;
         play_tick(across | press | (inRow ? direction_input(Down) : no_input), mode, move);
         if (move->failed || move->ended) return;
