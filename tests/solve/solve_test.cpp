@@ -48,6 +48,7 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
         {"GNNN/GNGN", true, 1}, // the near row armed in one roll, blasts take the far one
         {"BBGN/NGNB", true, 2},      {"BBGN/NGNB", false, 2},
         {"NNNN/BNNB", true, 3}, // the cube behind a black comes onto a waiting mark
+        {"NBNN/GNBG", true, 3}, // one press blasts every green mark, or none
         {"GNNN/GNGN/NGBN", true, 2},
     };
     for (const BestCase& c : cases) {
@@ -117,6 +118,7 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
         {"GNNNN", true, 1},       // the blast around the green takes its neighbour
         {"GNNNN", false, 2},
         {"NNNN/BNNB", true, 3},  // two cubes behind blacks, the mark every other stretch
+        {"NBNN/GNBG", true, 3},  // one press blasts every green mark: blacks beside them wait
         {"NNNN/BBBB", true, 99}, // no way past a row of blacks
         {"BBBB", true, 0},       // nothing to capture
     };
