@@ -367,7 +367,7 @@ void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
     std::vector<Target> targets;
     for (int c = col; c >= 0 && c < g.platformWidth && targets.size() < 3 && (c - col) * dir < 3;
          c += dir)
-        if (landing_target(c) >= 0) targets.push_back({landing_target(c), c});
+        if (int row = landing_target(c); row >= 0) targets.push_back({row, c});
     const int front = g.puzzleFront;
     // The presses in turn: arm the waiting mark (-2) and let go (-1); for each target, place
     // (0), let go (1), arm (2), let go (3).
@@ -444,14 +444,16 @@ std::vector<Move> candidate_moves(const SearchMode& mode) {
                     if (free_cell(row + ahead, col)) moves.push_back({PlaceAt, row + ahead, col});
             }
         }
-        // On the first tick of a roll: sweeps over three neighbouring columns either way.
+        // On the first tick of a roll: a sweep to the right from every target, and one to the
+        // left from a target at an edge or with none to its right (from any other it would
+        // only repeat part of a sweep to the right).
         if (mode.perfectOnly && g.stepTimer == 0 && g.rollRemaining == 1.0f) {
-            for (int col = 0; col < g.platformWidth; ++col)
-                for (int dir = -1; dir <= 1; dir += 2)
-                    if (landing_target(col) >= 0 &&
-                        (col + dir < 0 || col + dir >= g.platformWidth ||
-                         landing_target(col - dir) < 0 || dir > 0))
-                        moves.push_back({Sweep, 0, col, 0.5f, 0.5f, dir});
+            for (int col = 0; col < g.platformWidth; ++col) {
+                if (landing_target(col) < 0) continue;
+                if (col == 0 || col + 1 == g.platformWidth || landing_target(col + 1) < 0)
+                    moves.push_back({Sweep, 0, col, 0.5f, 0.5f, -1});
+                moves.push_back({Sweep, 0, col, 0.5f, 0.5f, 1});
+            }
         }
         if (g.markPlaced && arming_captures()) moves.push_back({ArmMark, 0, 0});
         if (mode.allowAdvantage && green_mark_on_platform()) moves.push_back({Blast, 0, 0});
