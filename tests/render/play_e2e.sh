@@ -14,12 +14,7 @@ shots=$3
 scene_points=$4
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_prepare_game "$game" "[config]
-skip=1
-skipmavuko=1
-[screen]
-width=640
-height=480"
+e2e_prepare_quiet_game "$game" 640 480
 
 mkdir -p "$shots"
 points=$("$scene_points" 640 480) || e2e_fail "no scene points"

@@ -13,12 +13,7 @@ shots=$3
 . "$(dirname "$0")/../support/e2e.sh"
 . "$(dirname "$0")/../support/recording.sh"
 
-e2e_prepare_game "$game" "[config]
-skip=1
-skipmavuko=1
-[screen]
-width=640
-height=480"
+e2e_prepare_quiet_game "$game" 640 480
 mkdir -p "$shots"
 
 launch() {

@@ -17,12 +17,7 @@ export E2E_XCLOSE=$3
 shot=${4:-}
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_prepare_game "$game" "[config]
-skip=1
-skipmavuko=1
-[screen]
-width=800
-height=600"
+e2e_prepare_quiet_game "$game" 800 600
 
 expect_status_0() {
     e2e_wait_exit 20

@@ -12,12 +12,7 @@ export E2E_XCLOSE=$3
 swaplog=$4
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_prepare_game "$game" "[config]
-skip=1
-skipmavuko=1
-[screen]
-width=5000
-height=5000"
+e2e_prepare_quiet_game "$game" 5000 5000
 e2e_start_xvfb
 swaps=$E2E_DIR/swaps.txt
 e2e_launch LD_PRELOAD="$swaplog" SWAPLOG="$swaps" SDL_AUDIODRIVER=dummy

@@ -76,6 +76,17 @@ e2e_prepare_game() {
     printf '%s\n' "$2" >"$E2E_DIR/vorkane.ini"
 }
 
+# e2e_prepare_quiet_game PROGRAM WIDTH HEIGHT: e2e_prepare_game with settings that skip the
+# dialog and the greeting and open a WIDTH x HEIGHT window.
+e2e_prepare_quiet_game() {
+    e2e_prepare_game "$1" "[config]
+skip=1
+skipmavuko=1
+[screen]
+width=$2
+height=$3"
+}
+
 # e2e_launch [ENV ARGS]: starts the copied program in the background from $E2E_DIR, through
 # env(1) with the arguments given (-u NAME, NAME=VALUE); its output goes to $E2E_OUT, $E2E_ERR.
 e2e_launch() {

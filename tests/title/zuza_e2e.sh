@@ -10,12 +10,7 @@ puzzles=${2:-}
 shot=${3:-}
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_prepare_game "$game" "[config]
-skip=1
-skipmavuko=1
-[screen]
-width=640
-height=480"
+e2e_prepare_quiet_game "$game" 640 480
 if [ -n "$puzzles" ]; then
     cp "$puzzles/GROUP.NEW" "$puzzles/STEPS.BIN" "$E2E_DIR/" || e2e_fail "no puzzle files in $puzzles"
 else
