@@ -7,9 +7,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The greeting fades in over its first two seconds and out over its last two.
 static float greeting_alpha(float t) {
@@ -61,13 +63,15 @@ static struct {
 } title_copy;
 
 // Copies the screen area the stretched picture was just drawn to and gives the picture back;
-// a renderer that cannot make a texture of the area's size keeps the picture. The first frame
+// a renderer that cannot make a texture of the area's size keeps the picture. The area is read
+// a strip at a time, so little more than the copy's own storage is ever held. The first frame
 // leaves this to the next, so the first swap of start-up comes no later.
 static void copy_title_picture(const GLint area[4]) {
     if (!title_copy.pictureShown) {
         title_copy.pictureShown = true;
         return;
     }
+    const int width = area[2], height = area[3];
     GLuint copy = 0;
     glGenTextures(1, &copy);
     glBindTexture(GL_TEXTURE_2D, copy);
@@ -75,14 +79,22 @@ static void copy_title_picture(const GLint area[4]) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     while (glGetError() != GL_NO_ERROR) {
     }
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, area[0], area[1], area[2], area[3], 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &copy);
         return;
     }
+    const int rows = std::max(1, 65536 / (width * 4));
+    std::vector<unsigned char> strip(static_cast<size_t>(width) * rows * 4);
+    for (int y = 0; y < height; y += rows) {
+        const int count = std::min(rows, height - y);
+        glReadPixels(area[0], area[1] + y, width, count, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                        strip.data());
+    }
     glDeleteTextures(1, &textures[TexVt]);
     textures[TexVt] = 0;
-    title_copy = {copy, area[2], area[3], false};
+    title_copy = {copy, width, height, false};
 }
 
 static void draw_title_picture() {
