@@ -2,8 +2,9 @@
 // and the countdown of a timer by one tick. Everything under src/ may include this header.
 #pragma once
 
-// Milliseconds between two tick events of the main loop's timer.
-constexpr int tick_period_ms = 16;
+// Milliseconds between two tick events of the main loop's timer. SDL 1.2's timer, which raised
+// the 16 ms asked of it to whole 10 ms steps, gave 20; the pace of play rests on that.
+constexpr int tick_period_ms = 20;
 // One game or title tick of game time: 1/60 s as a single-precision constant.
 constexpr float tick_step = 0.016666668f;
 

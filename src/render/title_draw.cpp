@@ -7,9 +7,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The greeting fades in over its first two seconds and out over its last two.
 static float greeting_alpha(float t) {
@@ -51,6 +53,76 @@ static void drop_greeting_picture() {
     textures[TexMavuko] = 0;
 }
 
+// The title picture as the screen shows it. Stretching the 1024x512 picture over the screen,
+// filtered, 50 times a second costs the rasterizer several times more than laying down a copy
+// of its result texel for pixel; the screen keeps its size for the whole run.
+static struct {
+    unsigned int texture; // 0 until made
+    int width, height;
+    bool pictureShown; // the picture was drawn stretched in an earlier frame
+} title_copy;
+
+// Copies the screen area the stretched picture was just drawn to and gives the picture back;
+// a renderer that cannot make a texture of the area's size keeps the picture. The area is read
+// a strip at a time, so little more than the copy's own storage is ever held. The first frame
+// leaves this to the next, so the first swap of start-up comes no later.
+static void copy_title_picture(const GLint area[4]) {
+    if (!title_copy.pictureShown) {
+        title_copy.pictureShown = true;
+        return;
+    }
+    const int width = area[2], height = area[3];
+    GLuint copy = 0;
+    glGenTextures(1, &copy);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &copy);
+        return;
+    }
+    const int rows = std::max(1, 65536 / (width * 4));
+    std::vector<unsigned char> strip(static_cast<size_t>(width) * rows * 4);
+    for (int y = 0; y < height; y += rows) {
+        const int count = std::min(rows, height - y);
+        glReadPixels(area[0], area[1] + y, width, count, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                        strip.data());
+    }
+    glDeleteTextures(1, &textures[TexVt]);
+    textures[TexVt] = 0;
+    title_copy = {copy, width, height, false};
+}
+
+static void draw_title_picture() {
+    GLint area[4];
+    glGetIntegerv(GL_VIEWPORT, area);
+    glColor4f(1, 1, 1, 1);
+    if (textures[TexVt] != 0 || title_copy.texture == 0) {
+        glBindTexture(GL_TEXTURE_2D, textures[TexVt]);
+        draw_picture(TexVt, 1);
+        if (textures[TexVt] != 0 && texture_opaque[TexVt]) copy_title_picture(area);
+        return;
+    }
+    // Texel for pixel, so nearest is exact; should the area ever change size, the copy is
+    // stretched to it.
+    const bool same = area[2] == title_copy.width && area[3] == title_copy.height;
+    glBindTexture(GL_TEXTURE_2D, title_copy.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, same ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, same ? GL_NEAREST : GL_LINEAR);
+    glDisable(GL_BLEND);
+    // The copy's rows run from the bottom of the area up.
+    glPushMatrix();
+    glTranslatef(0, 1, 0);
+    glScalef(1, -1, 1);
+    draw_unit_quad();
+    glPopMatrix();
+    glEnable(GL_BLEND);
+}
+
 // A run given in the 640x480 virtual screen, drawn from the unit-square screen.
 static void draw_screen_text(const char* text, float x, float y, const RunStyle& style) {
     glPushMatrix();
@@ -72,9 +144,7 @@ void draw_title() {
         draw_picture(TexMavuko, alpha);
     } else {
         drop_greeting_picture();
-        glBindTexture(GL_TEXTURE_2D, textures[TexVt]);
-        glColor4f(1, 1, 1, 1);
-        draw_picture(TexVt, 1);
+        draw_title_picture();
         glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
         if (puzzleFilesLoaded) draw_screen_text("ZUZA", 640 - 4 * 12 - 4, 464, left_run(16, 12));
         if (start_delay <= 0) {

@@ -13,9 +13,14 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <pthread.h>
 #include <semaphore.h>
 
 namespace {
@@ -33,6 +38,51 @@ volatile std::sig_atomic_t stop_signalled = 0;
 void on_stop_signal(int) {
     stop_signalled = 1;
     sem_post(&wake_main_loop); // safe in a signal handler
+}
+
+// The two timers run on a thread of our own that sleeps until the next deadline: SDL 1.2's
+// timer thread wakes every millisecond to look at its timers, a few per cent of a core.
+pthread_t timer_thread;
+bool timers_running = false;
+std::mutex timer_mutex;
+std::condition_variable timer_stop;
+bool timers_stopping = false; // guarded by timer_mutex
+
+void* run_timers(void*) {
+    using Clock = std::chrono::steady_clock;
+    const long long tick_ns = tick_period_ms * 1000000LL, fps_ns = 1000000000LL;
+    auto ns = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
+    // The first tick was posted as the timers started.
+    const long long start = ns(Clock::now());
+    long long tick_due = start + tick_ns, fps_due = start + fps_ns;
+    std::unique_lock<std::mutex> lock(timer_mutex);
+    while (!timers_stopping) {
+        const Clock::time_point due{std::chrono::nanoseconds(std::min(tick_due, fps_due))};
+        if (timer_stop.wait_until(lock, due, [] { return timers_stopping; })) break;
+        const long long now = ns(Clock::now());
+        if (now >= tick_due) {
+            tick_timer_callback(tick_period_ms, nullptr);
+            tick_due = next_timer_deadline(tick_due, now, tick_ns);
+        }
+        if (now >= fps_due) {
+            fps_timer_callback(1000, nullptr);
+            fps_due = next_timer_deadline(fps_due, now, fps_ns);
+        }
+    }
+    return nullptr;
+}
+
+void stop_timers() {
+    if (!timers_running) return;
+    {
+        std::lock_guard<std::mutex> lock(timer_mutex);
+        timers_stopping = true;
+    }
+    timer_stop.notify_one();
+    pthread_join(timer_thread, nullptr);
+    timers_running = false;
 }
 
 } // namespace
@@ -102,7 +152,8 @@ bool init_sdl() {
     setenv("SDL_VIDEODRIVER", "x11", 0);
     exit_quietly_on_lost_display();
     use_sdl_input_devices();
-    return SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
+    // The timers are the shell's own thread; SDL's timer subsystem would only add its thread.
+    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
 }
 
 bool desktop_bpp(int* bpp) {
@@ -144,11 +195,10 @@ bool set_video_mode(int width, int height, int bpp, bool fullscreen) {
 
 bool add_timers() {
     sem_init(&wake_main_loop, 0, 0);
-    bool tick = SDL_AddTimer(tick_period_ms, tick_timer_callback, nullptr) != nullptr;
-    bool fps = SDL_AddTimer(1000, fps_timer_callback, nullptr) != nullptr;
     // The first tick comes at once rather than one period later.
-    if (tick) tick_timer_callback(tick_period_ms, nullptr);
-    return tick && fps;
+    tick_timer_callback(tick_period_ms, nullptr);
+    timers_running = pthread_create(&timer_thread, nullptr, run_timers, nullptr) == 0;
+    return timers_running;
 }
 
 void main_loop() {
@@ -165,6 +215,8 @@ void main_loop() {
 }
 
 void shutdown() {
+    // Before SDL_Quit, which takes down the queue the tick timer posts to.
+    stop_timers();
     close_pad();
     SDL_Quit();
 }

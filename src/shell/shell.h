@@ -13,6 +13,11 @@ extern std::atomic<int> frame_count;
 // frame_count at the last once-a-second sample.
 extern std::atomic<int> shown_fps;
 
+// The deadline that follows DUE for a timer of PERIOD woken at NOW (NOW >= DUE), all in the
+// same unit: the next step of its grid, or one period after NOW once the timer has fallen a
+// whole period behind, so that a late wake never brings a burst of catch-up ticks.
+long long next_timer_deadline(long long due, long long now, long long period);
+
 // Puts the program back on the title screen.
 void return_to_title();
 // Leaves the title for a new game.
@@ -35,7 +40,7 @@ void run_headless_tick();
 // The platform side of start-up, one operation per step, so the order of the steps and their
 // early returns can be followed without SDL.
 struct StartupPlatform {
-    bool (*initSdl)();            // timer, audio, video and joystick
+    bool (*initSdl)();            // audio, video and joystick
     bool (*desktopBpp)(int* bpp); // false when there is no video info
     void (*loadSettings)();
     bool (*shiftHeld)();   // read before any window exists

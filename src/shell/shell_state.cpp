@@ -9,6 +9,10 @@ int in_game;
 std::atomic<int> frame_count{0};
 std::atomic<int> shown_fps{0};
 
+long long next_timer_deadline(long long due, long long now, long long period) {
+    return now - due < period ? due + period : now + period;
+}
+
 void return_to_title() {
     in_game = 0;
     greeting_timer = 0;

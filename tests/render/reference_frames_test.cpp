@@ -167,41 +167,123 @@ class ReferenceFrames : public testing::TestWithParam<Scene> {
     Offscreen screen{640, 480};
 };
 
+// Where two frames differ, and by how much at most.
+struct Difference {
+    int pixels = 0, largest = 0, firstX = -1, firstY = -1;
+};
+
+Difference compare_frames(const Pixels& drawn, const Pixels& expected, int width) {
+    Difference d;
+    for (size_t i = 0; i < drawn.size(); i += 3) {
+        int most = 0;
+        for (size_t k = i; k < i + 3; ++k)
+            most = std::max(most, std::abs(drawn[k] - expected[k]));
+        if (most == 0) continue;
+        if (d.pixels++ == 0) {
+            d.firstX = static_cast<int>(i / 3) % width;
+            d.firstY = static_cast<int>(i / 3) / width;
+        }
+        d.largest = std::max(d.largest, most);
+    }
+    return d;
+}
+
+std::string describe(const Difference& d) {
+    return std::to_string(d.pixels) + " pixels differ, by up to " + std::to_string(d.largest) +
+           ", the first at (" + std::to_string(d.firstX) + ", " + std::to_string(d.firstY) + ")";
+}
+
 TEST_P(ReferenceFrames, MatchTheirReferenceExactly) {
     const Scene& scene = GetParam();
     scene.make();
-    compose_frame();
-    glFinish();
     const int w = screen.width(), h = screen.height();
-    const Pixels drawn = read_frame(w, h);
     const std::string reference = std::string(VORKANE_REFERENCE_DIR) + "/" + scene.name + ".png";
-    if (std::getenv("VORKANE_WRITE_REFERENCE")) {
-        ASSERT_TRUE(write_png(reference, drawn, w, h)) << reference;
-        return;
-    }
     Pixels expected;
-    ASSERT_TRUE(read_png(reference, &expected, w, h)) << "cannot read " << reference;
-    int differing = 0, largest = 0, first_x = -1, first_y = -1;
-    for (size_t i = 0; i < drawn.size(); i += 3) {
-        int d = 0;
-        for (size_t k = i; k < i + 3; ++k)
-            d = std::max(d, std::abs(drawn[k] - expected[k]));
-        if (d == 0) continue;
-        if (differing++ == 0) {
-            first_x = static_cast<int>(i / 3) % w;
-            first_y = static_cast<int>(i / 3) / w;
-        }
-        largest = std::max(largest, d);
+    const bool write = std::getenv("VORKANE_WRITE_REFERENCE") != nullptr;
+    if (!write) {
+        ASSERT_TRUE(read_png(reference, &expected, w, h)) << "cannot read " << reference;
     }
-    if (differing > 0) write_png(std::string(scene.name) + "_drawn.png", drawn, w, h);
-    EXPECT_EQ(differing, 0) << scene.name << ": " << differing << " pixels differ, by up to "
-                            << largest << ", the first at (" << first_x << ", " << first_y
-                            << "); the frame drawn is in " << scene.name << "_drawn.png";
+    // The title shows the same picture every frame while its clocks stand, and its later frames
+    // are drawn another way than its first. A game frame moves the camera on.
+    const int frames = in_game ? 1 : 3;
+    for (int frame = 1; frame <= frames; ++frame) {
+        compose_frame();
+        glFinish();
+        const Pixels drawn = read_frame(w, h);
+        if (write) {
+            ASSERT_TRUE(write_png(reference, drawn, w, h)) << reference;
+            return;
+        }
+        const Difference d = compare_frames(drawn, expected, w);
+        if (d.pixels > 0) write_png(std::string(scene.name) + "_drawn.png", drawn, w, h);
+        EXPECT_EQ(d.pixels, 0) << scene.name << ", frame " << frame << ": " << describe(d)
+                               << "; the frame drawn is in " << scene.name << "_drawn.png";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BusyFrames, ReferenceFrames, testing::ValuesIn(scenes),
                          [](const testing::TestParamInfo<Scene>& info) {
                              return std::string(info.param.name);
                          });
+
+// No reference pictures are kept at other window sizes: there the title's later frames must
+// show exactly what its first showed, letterboxed or stretched, at sizes that are not powers
+// of two.
+TEST(TitleFrames, LaterFramesRepeatTheFirstAtOtherWindowSizes) {
+    struct Case {
+        int width, height, stretch;
+    } cases[] = {{960, 540, 0}, {960, 540, 1}, {801, 601, 0}, {500, 700, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " stretch " << c.stretch);
+        Offscreen screen(c.width, c.height);
+        ASSERT_TRUE(screen.ok());
+        ASSERT_TRUE(load_test_textures());
+        scr_width = c.width;
+        scr_height = c.height;
+        scr_stretch = c.stretch;
+        init_gl_state();
+        reset_program_state();
+        title_clock = 0.25f;
+        switch_menu_open = 1;
+        compose_frame();
+        const Pixels first = read_frame(c.width, c.height);
+        for (int frame = 2; frame <= 4; ++frame) {
+            compose_frame();
+            const Difference d = compare_frames(read_frame(c.width, c.height), first, c.width);
+            EXPECT_EQ(d.pixels, 0) << "frame " << frame << ": " << describe(d);
+        }
+    }
+    scr_width = scr_height = scr_stretch = 0;
+    reset_program_state();
+}
+
+// The screen keeps its size for the whole run; were the area to change after the title's first
+// frames, the picture must still fill it, close to the picture stretched afresh.
+TEST(TitleFrames, PictureComesBackWhenTheAreaChangesSize) {
+    Offscreen screen(960, 540);
+    ASSERT_TRUE(screen.ok());
+    scr_width = 960;
+    scr_height = 540;
+    init_gl_state();
+    reset_program_state();
+    Pixels frames[2]; // the first frame of a stretched area, then one after the change
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(load_test_textures());
+        scr_stretch = run == 0 ? 1 : 0; // the second run draws letterboxed first
+        for (int frame = 1; frame <= 3 * run; ++frame)
+            compose_frame();
+        scr_stretch = 1;
+        compose_frame();
+        frames[run] = read_frame(960, 540);
+    }
+    long total = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i)
+        total += std::abs(frames[1][i] - frames[0][i]);
+    // Sharp edges of the picture soften a little; black bars or a lost picture would differ by
+    // tens of levels over a quarter of the window.
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(frames[0].size()), 1.0);
+    scr_width = scr_height = scr_stretch = 0;
+    reset_program_state();
+}
 
 } // namespace

@@ -26,6 +26,7 @@ class TitleDrawing : public testing::Test {
         make_coded_font();
         textures[TexMavuko] = make_plain_texture(greeting_colour);
         textures[TexVt] = make_plain_texture(title_colour);
+        texture_opaque[TexVt] = true; // as the real picture
         apply_switch_defaults();
         greeting_timer = 0;
         start_delay = 0;
@@ -80,6 +81,20 @@ TEST_F(TitleDrawing, GreetingPictureIsGivenBackOnceTheTitleShows) {
     EXPECT_EQ(textures[TexMavuko], 0u);
     EXPECT_FALSE(glIsTexture(greeting));
     EXPECT_COLOUR(at(320, 240), title_colour, 1);
+}
+
+// From its second frame the title draws a copy of the screen area the picture filled, so the
+// stretched picture's texture is given back; the picture still shows.
+TEST_F(TitleDrawing, TitlePictureIsGivenBackOnceCopied) {
+    const unsigned int picture = textures[TexVt];
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        draw();
+        EXPECT_COLOUR(at(320, 240), title_colour, 1);
+        EXPECT_COLOUR(at(0, 479), title_colour, 1);
+    }
+    EXPECT_EQ(textures[TexVt], 0u);
+    EXPECT_FALSE(glIsTexture(picture));
 }
 
 TEST_F(TitleDrawing, TitlePictureWithBlinkingPrompt) {

@@ -22,3 +22,9 @@ foreach(way escape close term)
                    $<TARGET_FILE:vorkane> $<TARGET_FILE:xclose> $<TARGET_FILE:swaplog>)
   set_tests_properties(shell_slow_frames_${way} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# One tick and one frame every 20 ms, never faster.
+add_test(NAME shell_pace_e2e
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/pace_e2e.sh $<TARGET_FILE:vorkane>
+                 $<TARGET_FILE:swaplog>)
+set_tests_properties(shell_pace_e2e PROPERTIES TIMEOUT 120)
