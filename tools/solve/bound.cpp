@@ -145,17 +145,22 @@ struct BoundSearch {
         const std::uint64_t exposed = puzzle.exposed(left) & puzzle.capturable;
         if (!past_edge(&left, rolls)) return false;
         if (failed.count({left, marks, stretch, rolls, markFree})) return false;
+        // Taking a cube that leaves no mark is never worse than leaving it: the cube behind it
+        // is exposed sooner, and nothing else changes. A green one leaves a mark, which can
+        // hold back a blast while a black cube stands in its square: those are chosen.
         std::unordered_set<std::uint64_t> tried;
         const int windows = std::max(1, puzzle.width - 2);
         for (int first = 0; first < windows; ++first) {
             const std::uint64_t reach = exposed & puzzle.columns(first, 3);
-            for (std::uint64_t taken = reach;; taken = (taken - 1) & reach) {
+            const std::uint64_t greens = reach & puzzle.green;
+            for (std::uint64_t chosen = greens;; chosen = (chosen - 1) & greens) {
+                const std::uint64_t taken = (reach & ~greens) | chosen;
                 if (tried.insert(taken).second &&
                     rest_of_stretch(
                         {left & ~taken, marks | puzzle.marks_of(taken), stretch, rolls, markFree},
                         exposed, false))
                     return true;
-                if (taken == 0) break;
+                if (chosen == 0) break;
             }
         }
         failed.insert({left, marks, stretch, rolls, markFree});
