@@ -47,9 +47,9 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
         {"GNNN/NGGG", true, 1}, // a blast takes the far row with the near one
         {"GNNN/GNGN", true, 1}, // the near row armed in one roll, blasts take the far one
         {"BBGN/NGNB", true, 2},      {"BBGN/NGNB", false, 2},
-        {"NNNN/BNNB", true, 3}, // the cube behind a black comes onto a waiting mark
-        {"NBNN/GNBG", true, 3}, // one press blasts every green mark, or none
-        {"GNNN/GNGN/NGBN", true, 2},
+        {"NNNN/BNNB", true, 3},      // the cube behind a black comes onto a waiting mark
+        {"GGGN/GGBG", true, 1},      // a blast spares the black cube on the placed mark
+        {"GNNN/GNGN/NGBN", true, 1}, // with the black cube shielded, one stretch takes all
     };
     for (const BestCase& c : cases) {
         SCOPED_TRACE(c.rows + std::string(c.advantage ? "" : " without Advantage"));
@@ -130,6 +130,7 @@ struct BoundCase {
 // three neighbouring columns; the placed mark takes one more cube; a cube behind another needs
 // the mark held through the stretch before, or a blast.
 TEST(SolverBound, CountsWhatOneRollCanArm) {
+    reset_program_state(); // the rule switches at their defaults
     const BoundCase cases[] = {
         {"NNNN", true, 1},        // three walked cells and the mark
         {"NNNNN", true, 2},       // one cube too many for one roll
@@ -137,7 +138,8 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
         {"GNNNN", true, 1},       // the blast around the green takes its neighbour
         {"GNNNN", false, 2},
         {"NNNN/BNNB", true, 3},  // two cubes behind blacks, the mark every other stretch
-        {"NBNN/GNBG", true, 3},  // one press blasts every green mark: blacks beside them wait
+        {"NBNN/GNBG", true, 2},  // a press blasts every mark; the placed one shields one black
+        {"GGGN/GGBG", true, 1},  // the mark shields the black cube beside both greens
         {"NNNN/BBBB", true, 99}, // no way past a row of blacks
         {"BBBB", true, 0},       // nothing to capture
     };
@@ -146,6 +148,11 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
         int bound = relaxed_steps_bound(puzzle_of(c.rows), 11, c.advantage, 20, 1000000);
         EXPECT_EQ(bound, c.bound == 99 ? 21 : c.bound);
     }
+    // With "FILTER BY MARK" off a blast arms the mark's cell as well: no black cube is spared.
+    sw_filter_by_mark = 0;
+    EXPECT_EQ(relaxed_steps_bound(puzzle_of("NBNN/GNBG"), 11, true, 20, 1000000), 3);
+    EXPECT_EQ(relaxed_steps_bound(puzzle_of("GGGN/GGBG"), 11, true, 20, 1000000), 2);
+    reset_program_state();
 }
 
 TEST_F(Solver, LeavesTheProgramAsItFoundIt) {

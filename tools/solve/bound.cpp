@@ -16,11 +16,13 @@
 //   leave time for that);
 // - in the 3 x 3 square of an Advantage blast around a green mark, which a captured green cube
 //   leaves on its cell; a blast also takes any black cube in its square, which spoils the
-//   perfect.
+//   perfect, except on the player's placed mark: with "FILTER BY MARK" on, a blast leaves
+//   that cell as it is, so a black cube standing on the mark stays.
 // The relaxed player arms any of the exposed cubes in three neighbouring columns, places the
 // mark under any cube the rule above allows, at any point of the stretch, and presses
-// Advantage whenever no black cube stands in a green mark's square: as in the game, a press
-// blasts every green mark at once, and a blasted mark is gone. Cubes falling off count as
+// Advantage whenever no black cube stands in a green mark's square but the one the mark shields
+// (the relaxed player need not have placed it there in time): as in the game, a press blasts
+// every green mark at once, and a blasted mark is gone. Cubes falling off count as
 // escapes; the player's walking is otherwise left out. The bound counts the first capturing
 // stretch as 1 and each roll after it as 1 more, as the rules count stepsUsed.
 //
@@ -45,6 +47,7 @@ __extension__ typedef unsigned __int128 MarkBits;
 struct Relaxed {
     int width, depth;
     std::uint64_t capturable = 0, black = 0, green = 0;
+    bool markShields = false; // a blast leaves the placed mark's cell, and a black cube on it
 
     std::uint64_t bit(int r, int c) const { return std::uint64_t{1} << (r * width + c); }
     MarkBits mark_bit(int row, int c) const { return MarkBits{1} << ((row + 1) * width + c); }
@@ -158,7 +161,7 @@ struct BoundSearch {
                 if (tried.insert(taken).second &&
                     rest_of_stretch(
                         {left & ~taken, marks | puzzle.marks_of(taken), stretch, rolls, markFree},
-                        exposed, false))
+                        exposed, false, 0))
                     return true;
                 if (chosen == 0) break;
             }
@@ -168,29 +171,35 @@ struct BoundSearch {
     }
 
     // After the landing captures, in any order: the mark under a cube (once), a press of
-    // Advantage while no black cube stands in a square, or the end of the stretch.
-    bool rest_of_stretch(const Seen& at, std::uint64_t exposed, bool markUsed) {
+    // Advantage while no black cube stands in a square but the one the mark shields, or the end
+    // of the stretch. A mark shielding a black cube stays on it: arming it would take the black
+    // one, so it takes no cube in the rest of the stretch, and it has not been used.
+    bool rest_of_stretch(const Seen& at, std::uint64_t exposed, bool markUsed,
+                         std::uint64_t shielded) {
         if (!(at.left & puzzle.capturable) || --*visits < 0) return true;
         if (at.stretch < last &&
             finishes(at.left, puzzle.rolled(at.marks), at.stretch + 1, at.rolls + 1, !markUsed))
             return true;
-        if (!markUsed) {
+        if (!markUsed && !shielded) {
             std::uint64_t under = at.left & puzzle.capturable & (at.markFree ? ~0ull : exposed);
             for (int i = 0; i < 64; ++i) {
                 std::uint64_t cube = std::uint64_t{1} << i;
                 if ((under & cube) &&
                     rest_of_stretch({at.left & ~cube, at.marks | puzzle.marks_of(cube), at.stretch,
                                      at.rolls, at.markFree},
-                                    exposed, true))
+                                    exposed, true, 0))
                     return true;
             }
         }
         std::uint64_t hit = puzzle.blasted(at.marks) & at.left;
-        if (at.marks && !(hit & puzzle.black)) {
+        const std::uint64_t blacks = hit & puzzle.black;
+        const bool spared = blacks == 0 || (puzzle.markShields && (blacks & (blacks - 1)) == 0 &&
+                                            (shielded == 0 || shielded == blacks));
+        if (at.marks && spared) {
             std::uint64_t taken = hit & puzzle.capturable;
             if (rest_of_stretch(
                     {at.left & ~taken, puzzle.marks_of(taken), at.stretch, at.rolls, at.markFree},
-                    exposed, markUsed))
+                    exposed, markUsed, shielded | blacks))
                 return true;
         }
         return false;
@@ -202,6 +211,7 @@ struct BoundSearch {
 int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit,
                         long long visits) {
     Relaxed relaxed{puzzle.width, puzzle.depth};
+    relaxed.markShields = sw_filter_by_mark != 0;
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c) {
             CubeType type = puzzle.cells[r][c];
