@@ -47,7 +47,7 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
         {"GNNN/NGGG", true, 1}, // a blast takes the far row with the near one
         {"GNNN/GNGN", true, 1}, // the near row armed in one roll, blasts take the far one
         {"BBGN/NGNB", true, 2},      {"BBGN/NGNB", false, 2},
-        {"NNNN/BNNB", true, 3},      // the cube behind a black comes onto a waiting mark
+        {"NNNN/BGBB", false, 3},     // cubes behind blacks come onto the mark, one a stretch
         {"GGGN/GGBG", true, 1},      // a blast spares the black cube on the placed mark
         {"GNNN/GNGN/NGBN", true, 1}, // with the black cube shielded, one stretch takes all
     };
@@ -127,8 +127,8 @@ struct BoundCase {
 };
 
 // The lower bound holds against what the rules allow in one roll: cells armed by walking lie in
-// three neighbouring columns; the placed mark takes one more cube; a cube behind another needs
-// the mark held through the stretch before, or a blast.
+// three neighbouring columns; the placed mark takes one more cube, behind another one or not;
+// a blast takes the squares of every green mark, sparing one black cube on the placed mark.
 TEST(SolverBound, CountsWhatOneRollCanArm) {
     reset_program_state(); // the rule switches at their defaults
     const BoundCase cases[] = {
@@ -137,7 +137,7 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
         {"NNNNN/NNNNN", true, 3}, // four a roll at most: ten need three
         {"GNNNN", true, 1},       // the blast around the green takes its neighbour
         {"GNNNN", false, 2},
-        {"NNNN/BNNB", true, 3},  // two cubes behind blacks, the mark every other stretch
+        {"NNNN/BNNB", true, 2},  // two cubes behind blacks: the mark takes one a stretch
         {"NBNN/GNBG", true, 2},  // a press blasts every mark; the placed one shields one black
         {"GGGN/GGBG", true, 1},  // the mark shields the black cube beside both greens
         {"NNNN/BBBB", true, 99}, // no way past a row of blacks

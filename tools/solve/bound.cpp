@@ -10,16 +10,16 @@
 //   neighbouring columns at most. The cell must have been empty before the roll, so the cube
 //   had no cube in front of it (it is "exposed");
 // - under the player's single mark, placed on an empty cell and armed once the cube is on it
-//   or landing on it. A cube that is not exposed rolled onto a cell where another cube stood
-//   in the stretch before, so its mark was placed two stretches back at the latest and held
-//   through the last one, which then had no mark to use (the rolls before the first capture
-//   leave time for that);
+//   or landing on it. A cube that is not exposed lands where another cube stood before the
+//   roll, so its mark was placed before that cube came there; the mark may have taken a cube
+//   in the stretch before all the same, armed early in the roll that brought that one and
+//   placed again at once, so the relaxed mark takes any one cube a stretch;
 // - in the 3 x 3 square of an Advantage blast around a green mark, which a captured green cube
 //   leaves on its cell; a blast also takes any black cube in its square, which spoils the
 //   perfect, except on the player's placed mark: with "FILTER BY MARK" on, a blast leaves
 //   that cell as it is, so a black cube standing on the mark stays.
 // The relaxed player arms any of the exposed cubes in three neighbouring columns, places the
-// mark under any cube the rule above allows, at any point of the stretch, and presses
+// mark under any one cube, at any point of the stretch, and presses
 // Advantage whenever no black cube stands in a green mark's square but the one the mark shields
 // (the relaxed player need not have placed it there in time): as in the game, a press blasts
 // every green mark at once, and a blasted mark is gone. Cubes falling off count as
@@ -107,10 +107,8 @@ struct Seen {
     std::uint64_t left;
     MarkBits marks;
     int stretch, rolls;
-    bool markFree;
     bool operator==(const Seen& o) const {
-        return left == o.left && marks == o.marks && stretch == o.stretch && rolls == o.rolls &&
-               markFree == o.markFree;
+        return left == o.left && marks == o.marks && stretch == o.stretch && rolls == o.rolls;
     }
 };
 struct SeenHash {
@@ -118,8 +116,7 @@ struct SeenHash {
         std::uint64_t h = s.left * 0x9E3779B97F4A7C15ull;
         h ^= static_cast<std::uint64_t>(s.marks) + (h << 6) + (h >> 2);
         h ^= static_cast<std::uint64_t>(s.marks >> 64) + (h << 6) + (h >> 2);
-        return static_cast<size_t>(
-            h ^ static_cast<std::uint64_t>((s.stretch * 131 + s.rolls) * 2 + s.markFree));
+        return static_cast<size_t>(h ^ static_cast<std::uint64_t>(s.stretch * 131 + s.rolls));
     }
 };
 
@@ -143,11 +140,11 @@ struct BoundSearch {
 
     // The stretch after roll number `rolls`, from the cubes left before that roll: for each
     // choice of exposed cubes to take as they land, then the rest of the stretch.
-    bool finishes(std::uint64_t left, MarkBits marks, int stretch, int rolls, bool markFree) {
+    bool finishes(std::uint64_t left, MarkBits marks, int stretch, int rolls) {
         if (--*visits < 0) return true;
         const std::uint64_t exposed = puzzle.exposed(left) & puzzle.capturable;
         if (!past_edge(&left, rolls)) return false;
-        if (failed.count({left, marks, stretch, rolls, markFree})) return false;
+        if (failed.count({left, marks, stretch, rolls})) return false;
         // Taking a cube that leaves no mark is never worse than leaving it: the cube behind it
         // is exposed sooner, and nothing else changes. A green one leaves a mark, which can
         // hold back a blast while a black cube stands in its square: those are chosen.
@@ -159,14 +156,13 @@ struct BoundSearch {
             for (std::uint64_t chosen = greens;; chosen = (chosen - 1) & greens) {
                 const std::uint64_t taken = (reach & ~greens) | chosen;
                 if (tried.insert(taken).second &&
-                    rest_of_stretch(
-                        {left & ~taken, marks | puzzle.marks_of(taken), stretch, rolls, markFree},
-                        exposed, false, 0))
+                    rest_of_stretch({left & ~taken, marks | puzzle.marks_of(taken), stretch, rolls},
+                                    false, 0))
                     return true;
                 if (chosen == 0) break;
             }
         }
-        failed.insert({left, marks, stretch, rolls, markFree});
+        failed.insert({left, marks, stretch, rolls});
         return false;
     }
 
@@ -174,20 +170,19 @@ struct BoundSearch {
     // Advantage while no black cube stands in a square but the one the mark shields, or the end
     // of the stretch. A mark shielding a black cube stays on it: arming it would take the black
     // one, so it takes no cube in the rest of the stretch, and it has not been used.
-    bool rest_of_stretch(const Seen& at, std::uint64_t exposed, bool markUsed,
-                         std::uint64_t shielded) {
+    bool rest_of_stretch(const Seen& at, bool markUsed, std::uint64_t shielded) {
         if (!(at.left & puzzle.capturable) || --*visits < 0) return true;
         if (at.stretch < last &&
-            finishes(at.left, puzzle.rolled(at.marks), at.stretch + 1, at.rolls + 1, !markUsed))
+            finishes(at.left, puzzle.rolled(at.marks), at.stretch + 1, at.rolls + 1))
             return true;
         if (!markUsed && !shielded) {
-            std::uint64_t under = at.left & puzzle.capturable & (at.markFree ? ~0ull : exposed);
+            std::uint64_t under = at.left & puzzle.capturable;
             for (int i = 0; i < 64; ++i) {
                 std::uint64_t cube = std::uint64_t{1} << i;
                 if ((under & cube) &&
-                    rest_of_stretch({at.left & ~cube, at.marks | puzzle.marks_of(cube), at.stretch,
-                                     at.rolls, at.markFree},
-                                    exposed, true, 0))
+                    rest_of_stretch(
+                        {at.left & ~cube, at.marks | puzzle.marks_of(cube), at.stretch, at.rolls},
+                        true, 0))
                     return true;
             }
         }
@@ -197,9 +192,8 @@ struct BoundSearch {
                                             (shielded == 0 || shielded == blacks));
         if (at.marks && spared) {
             std::uint64_t taken = hit & puzzle.capturable;
-            if (rest_of_stretch(
-                    {at.left & ~taken, puzzle.marks_of(taken), at.stretch, at.rolls, at.markFree},
-                    exposed, markUsed, shielded | blacks))
+            if (rest_of_stretch({at.left & ~taken, puzzle.marks_of(taken), at.stretch, at.rolls},
+                                markUsed, shielded | blacks))
                 return true;
         }
         return false;
@@ -231,7 +225,7 @@ int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage
         for (int rolls = 1; rolls <= room; ++rolls) {
             if (rolls > 1 && rolls < room - puzzle.depth - steps) continue;
             std::uint64_t left = relaxed.capturable | relaxed.black;
-            if (search.past_edge(&left, rolls - 1) && search.finishes(left, 0, 0, rolls, true))
+            if (search.past_edge(&left, rolls - 1) && search.finishes(left, 0, 0, rolls))
                 return steps;
         }
     }
