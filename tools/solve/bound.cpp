@@ -19,12 +19,13 @@
 //   perfect, except on the player's placed mark: with "FILTER BY MARK" on, a blast leaves
 //   that cell as it is, so a black cube standing on the mark stays.
 // The relaxed player arms any of the exposed cubes in three neighbouring columns, places the
-// mark under any one cube, at any point of the stretch, and presses
-// Advantage whenever no black cube stands in a green mark's square but the one the mark shields
-// (the relaxed player need not have placed it there in time): as in the game, a press blasts
-// every green mark at once, and a blasted mark is gone. Cubes falling off count as
-// escapes; the player's walking is otherwise left out. The bound counts the first capturing
-// stretch as 1 and each roll after it as 1 more, as the rules count stepsUsed.
+// mark under any one cube at any point of the stretch, and presses Advantage whenever no black
+// cube stands in a green mark's square but the one the mark shields (it need not have placed
+// the mark there in time; a mark shielding a black cube takes no cube after that in the
+// stretch, since arming it would take the black one). As in the game, a press blasts every
+// green mark at once, and a blasted mark is gone. Cubes falling off count as escapes; the
+// player's walking is otherwise left out. The bound counts the first capturing stretch as 1
+// and each roll after it as 1 more, as the rules count stepsUsed.
 //
 // One thing the relaxed player cannot do either: get past a row of black cubes that spans the
 // platform. Nothing takes such a row but the near edge, and the player, who can only stand in
