@@ -101,6 +101,25 @@ TEST_F(Solver, APlayerFarFromThePuzzleStillGetsAPlan) {
     EXPECT_TRUE(result.havePlan);
 }
 
+// When the budget runs out before any plan, the result still gives the way to the state the
+// search got nearest an end, so a player can go on and solve again from there; it plays through
+// the rules without a crush, a black capture or a lost game.
+TEST_F(Solver, WithoutAWholePlanTheWayStillLeadsOn) {
+    start_standard_puzzle(puzzle_of("BNBN/NBNB/BNNB"));
+    SolveLimits limits;
+    limits.nodeBudget = 200;
+    SolveResult result = solve_current_puzzle(limits);
+    ASSERT_FALSE(result.havePlan);
+    ASSERT_FALSE(result.plan.empty());
+    for (InputSet inputs : result.plan) {
+        scripted_inputs = inputs;
+        update_tick();
+        ASSERT_EQ(game_state.playerCrushed, 0);
+        ASSERT_EQ(game_state.gameOverTime, 0);
+    }
+    EXPECT_GT(game_state.puzzleDepth, 0);
+}
+
 struct BoundCase {
     const char* rows;
     bool advantage;

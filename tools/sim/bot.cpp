@@ -55,6 +55,7 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
     std::vector<InputSet> plan;
     size_t planAt = 0;
     bool needPlan = false; // a puzzle has appeared; solved once no mark is left placed
+    bool partial = false;  // the plan stops short of the puzzle's end
     bool played = in_game != 0;
     while (report.ticks < total) {
         const GameState& g = game_state;
@@ -76,11 +77,16 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
             if (g.stepsUsed < g.stepsPar) ++report.geniuses;
         }
         if (g.escapedCount > escapesBefore) report.escapes += g.escapedCount - escapesBefore;
+        // Once the puzzle is gone a plan only stands through the penalties, where a row
+        // breaking off under the player ends the game: the waiting place is safer.
+        if (depthBefore > 0 && g.puzzleDepth == 0) plan.clear();
         if (depthBefore == 0 && g.puzzleDepth > 0) {
             ++report.puzzles;
             plan.clear();
             needPlan = true;
         }
+        // A way only part of the puzzle long was played to its end: solve again from there.
+        if (partial && planAt == plan.size() && g.puzzleDepth > 0) needPlan = true;
         if (needPlan && !stale_mark()) {
             needPlan = false;
             SolveResult result;
@@ -88,8 +94,11 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
                 ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it
                 result = solve_current_puzzle(limits);
             }
+            // Without a whole plan the bot goes the way toward the state the search got
+            // nearest an end, rather than stand while the cubes roll off.
             if (!result.havePlan) ++report.unsolved;
-            plan = result.havePlan ? result.plan : std::vector<InputSet>{};
+            partial = !result.havePlan && !result.plan.empty();
+            plan = result.plan;
             planAt = 0;
         }
     }

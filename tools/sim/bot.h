@@ -12,7 +12,7 @@ struct BotReport {
     int perfects;
     int geniuses; // perfects in fewer steps than the par
     int escapes;
-    int unsolved; // puzzles the solver found no plan for: the bot stood still
+    int unsolved; // solves that found no whole plan: the bot went part way and solved again
 };
 
 // Plays from the program's state as it is until a game has gone back to the title (on the

@@ -160,7 +160,7 @@ void run_and_report_bot(long long total, void (*after_tick)()) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr,
                  "bot: %lld ticks in %.2f s (%.0f per second); %d stages cleared; %d puzzles, "
-                 "%d perfect, %d of them under par; %d escapes; %d puzzles without a plan\n",
+                 "%d perfect, %d of them under par; %d escapes; %d solves without a whole plan\n",
                  r.ticks, seconds, r.ticks / (seconds > 0 ? seconds : 1e-9), r.stagesCleared,
                  r.puzzles, r.perfects, r.geniuses, r.escapes, r.unsolved);
 }

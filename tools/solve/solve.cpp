@@ -219,6 +219,10 @@ InputSet step_toward(RouteTo* route) {
 struct SearchMode {
     bool perfectOnly; // false: escapes allowed, counted and kept few
     bool allowAdvantage;
+    // A crush lets every cube left fall off as an escape, black ones too, and stuns the player
+    // at the near edge, where a row breaking off for the escapes ends the game: a plan takes
+    // one only where it cannot be helped.
+    bool allowCrush;
 };
 
 // One move being played: its ticks and what they brought.
@@ -248,8 +252,7 @@ void play_tick(InputSet inputs, const SearchMode& mode, MovePlay* move) {
     // An escape is charged in the penalty phase before new ones can fall in the same tick.
     int charged = g.escapeTally != tallyBefore ? 1 : 0;
     move->escapes += g.escapedCount - escapedBefore + charged;
-    // A perfect is never crushed: the steps then roll fast and black cubes falling off escape.
-    if ((mode.perfectOnly && g.playerCrushed) || g.gameOverTime != 0 || !in_game ||
+    if ((g.playerCrushed && !mode.allowCrush) || g.gameOverTime != 0 || !in_game ||
         black_captured || (mode.perfectOnly && !g.perfectPossible && g.perfectTimer == 0))
         move->failed = true;
     if (waitingForEnd && (g.stepTimer == 0 || g.puzzleDepth > 0 || g.riseTimer > 0 ||
@@ -612,7 +615,8 @@ struct SoundsOff {
 };
 
 struct SearchResult {
-    int goal; // node index of the end found, or -1
+    int goal;    // node index of the end found, or -1
+    int closest; // the node nearest an end by the search's own order
     long long nodes;
 };
 
@@ -632,6 +636,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
         return x.elapsed > y.elapsed;
     };
     std::priority_queue<int, std::vector<int>, decltype(worse)> open(worse);
+    int closest = 0;
     std::unordered_map<std::string, std::vector<Met>> met;
     load_program(start);
     const int startFront = game_state.puzzleFront, startDepth = game_state.puzzleDepth;
@@ -642,8 +647,9 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
     while (!open.empty()) {
         int index = open.top();
         open.pop();
-        if ((*nodes)[index].ended) return {index, made};
-        if (made >= budget) return {-1, made};
+        if ((*nodes)[index].ended) return {index, index, made};
+        if (worse(closest, index)) closest = index;
+        if (made >= budget) return {-1, closest, made};
         unpack((*nodes)[index].state, &state);
         load_program(state);
         for (const Move& move : candidate_moves(mode)) {
@@ -682,7 +688,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
         }
         (*nodes)[index].state = {};
     }
-    return {-1, made};
+    return {-1, closest, made};
 }
 
 std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
@@ -736,7 +742,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
                                                   room, limits.boundVisits)
                             : 1;
     std::vector<Node> nodes;
-    SearchMode mode{true, limits.allowAdvantage};
+    SearchMode mode{true, limits.allowAdvantage, false};
     // A perfect at the lower bound is a proof. For play, any perfect, then better ones while
     // the budget lasts.
     int below = prove ? bound + 1 : -1;
@@ -763,16 +769,21 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
         load_program(real);
         return result;
     }
-    // No perfect found: the fewest escapes, found greedily.
-    nodes.clear();
+    // No perfect found: the fewest escapes, found greedily; a crush only when no plan avoids it.
     mode.perfectOnly = false;
-    SearchResult fewest = search(start, mode, limits.nodeBudget, -1, &nodes);
-    result.nodes += fewest.nodes;
-    if (fewest.goal >= 0) {
-        result.plan = plan_to(nodes, fewest.goal);
-        result.stepsUsed = nodes[fewest.goal].stepsUsed;
-        result.escapes = nodes[fewest.goal].escapes;
-        result.havePlan = true;
+    for (bool crush : {false, true}) {
+        mode.allowCrush = crush;
+        nodes.clear();
+        SearchResult fewest = search(start, mode, limits.nodeBudget, -1, &nodes);
+        result.nodes += fewest.nodes;
+        if (fewest.goal >= 0) {
+            result.plan = plan_to(nodes, fewest.goal);
+            result.stepsUsed = nodes[fewest.goal].stepsUsed;
+            result.escapes = nodes[fewest.goal].escapes;
+            result.havePlan = true;
+            break;
+        }
+        if (result.plan.empty()) result.plan = plan_to(nodes, fewest.closest);
     }
     load_program(real);
     return result;

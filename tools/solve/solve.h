@@ -59,8 +59,9 @@ struct SolveResult {
     int stepsUsed; // what the plan ends the puzzle with
     int escapes;   // escapes the plan lets happen; 0 for a perfect
     bool havePlan; // false only when the budget ran out before any plan was found
-    std::vector<InputSet>
-        plan;        // one entry per tick, from the start until just after the puzzle ends
+    // One entry per tick, from the start until just after the puzzle ends; without a plan, the
+    // way to the state the search got nearest an end by (empty when that is the start).
+    std::vector<InputSet> plan;
     long long nodes; // search nodes used
 };
 
