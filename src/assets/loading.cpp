@@ -119,6 +119,7 @@ void start_loading_assets() {
 
 void finish_loading_assets() {
     if (loader.joinable()) loader.join();
+    release_archive_pages();
     use_mixer_sound_sink();
 }
 
