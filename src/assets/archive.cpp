@@ -7,7 +7,10 @@
 #include <unzip.h>
 
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +19,15 @@ extern "C" const unsigned char vorkane_archive_bytes[];
 extern "C" const long vorkane_archive_size;
 
 ResourceBytes archive_resource = {vorkane_archive_bytes, vorkane_archive_size};
+
+void release_archive_pages() {
+    // Only whole pages of the program image: unwritten, they come back from the file if read.
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(vorkane_archive_bytes);
+    const uintptr_t first = (begin + page - 1) / page * page;
+    const uintptr_t end = (begin + static_cast<uintptr_t>(vorkane_archive_size)) / page * page;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
 
 ResourceBytes find_module_resource(const char* name, const char* type) {
     if (name && type && strcasecmp(name, "DATA") == 0 && strcasecmp(type, "ZIP") == 0)

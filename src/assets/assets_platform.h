@@ -37,6 +37,10 @@ struct ResourceBytes {
 // executable. Tests point it at other bytes; nothing else writes it.
 extern ResourceBytes archive_resource;
 
+// Gives back the resident pages of the archive built into the executable once start-up has
+// read it; its bytes stay readable, read from the file again if ever needed.
+void release_archive_pages();
+
 // The resource of that name and type (compared without regard to letter case), or a range
 // with null data.
 ResourceBytes find_module_resource(const char* name, const char* type);

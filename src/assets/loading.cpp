@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <malloc.h>
 #include <thread>
 
 // Case sensitivity 2 compares names without regard to ASCII letter case; 0 would mean the
@@ -119,6 +120,7 @@ void start_loading_assets() {
 
 void finish_loading_assets() {
     if (loader.joinable()) loader.join();
+    release_archive_pages();
     use_mixer_sound_sink();
 }
 
@@ -127,4 +129,7 @@ void upload_loaded_textures() {
         upload_pending(static_cast<TextureId>(i), pending_pictures[i]);
         pending_pictures[i] = PendingPicture{};
     }
+    // Reading and decoding left freed blocks in the allocator's arenas, the loader's among them;
+    // their pages go back rather than stay resident for the whole run.
+    malloc_trim(0);
 }

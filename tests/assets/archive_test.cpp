@@ -143,6 +143,35 @@ TEST(Archive, EntriesAreFoundWhateverTheirLetterCase) {
     close_asset_archive(archive);
 }
 
+// Start-up gives back the resident pages of the archive the program carries once it has read
+// it. Its bytes must read the same afterwards, from the file; bytes served in its place live
+// in memory of their own, which must not be touched.
+TEST(Archive, BytesReadTheSameAfterTheirPagesAreGivenBack) {
+    const std::vector<unsigned char> carried = shipped_archive();
+    std::vector<unsigned char> text(20000);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<unsigned char>('a' + i % 26);
+    const std::vector<unsigned char> other = make_zip({{"a.txt", text, false}}); // several pages
+    {
+        ServedArchive served(other);
+        const ResourceBytes in_use = find_module_resource("DATA", "ZIP");
+        const std::vector<unsigned char> before(in_use.data, in_use.data + in_use.size);
+        release_archive_pages();
+        EXPECT_EQ(std::vector<unsigned char>(in_use.data, in_use.data + in_use.size), before);
+    }
+    const ResourceBytes own = find_module_resource("DATA", "ZIP");
+    EXPECT_EQ(std::vector<unsigned char>(own.data, own.data + own.size), carried);
+    release_archive_pages();
+    EXPECT_EQ(std::vector<unsigned char>(own.data, own.data + own.size), carried);
+    AssetArchive archive = open_asset_archive();
+    long size = 0;
+    unsigned char* bytes = load_archive_entry(archive, "vt.png", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + size), read_data_file("vt.png"));
+    std::free(bytes);
+    close_asset_archive(archive);
+}
+
 TEST(Archive, TwoOpeningsDoNotDisturbEachOther) {
     AssetArchive first = open_asset_archive();
     AssetArchive second = open_asset_archive();
