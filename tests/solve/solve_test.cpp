@@ -120,6 +120,30 @@ TEST_F(Solver, WithoutAWholePlanTheWayStillLeadsOn) {
     EXPECT_GT(game_state.puzzleDepth, 0);
 }
 
+// Each of these once ended perfect below the bound of its day: a black cube left by a blast on
+// the placed mark, or a cube behind another taken by the mark in every stretch. The best play
+// the search finds must never end below the bound.
+TEST_F(Solver, NoPlayEndsBelowTheBound) {
+    const BestCase cases[] = {
+        {"GNNB/BNBN", true, 0},
+        {"NGGG/BBBN", false, 0},
+        {"NNNN/BGBB", false, 0},
+        {"GGGN/GGBG", true, 0},
+    };
+    for (const BestCase& c : cases) {
+        SCOPED_TRACE(c.rows + std::string(c.advantage ? "" : " without Advantage"));
+        SolvePuzzle puzzle = puzzle_of(c.rows);
+        SolveLimits limits;
+        limits.allowAdvantage = c.advantage;
+        limits.perfectOnly = true;
+        limits.boundVisits = 1; // no early stop at the bound: look for better while budget lasts
+        SolveResult best = solve_puzzle(puzzle, limits);
+        ASSERT_TRUE(best.havePlan);
+        int bound = relaxed_steps_bound(puzzle, standard_room(puzzle), c.advantage, 20, 1000000);
+        EXPECT_GE(best.stepsUsed, bound);
+    }
+}
+
 struct BoundCase {
     const char* rows;
     bool advantage;
