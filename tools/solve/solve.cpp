@@ -34,8 +34,9 @@
 // the puzzle (its cubes, the marks, the player's cell and mark, the phase of the step; not the
 // player's exact place in the cell nor the time left in the phase); the later one is kept only
 // when it has the puzzle further up the platform or a better objective. The search is greedy
-// (fewest cubes left first). A perfect found with as many steps as the lower bound is proven
-// the fewest; any other is only the best found.
+// (fewest cubes left first); a search for a proof that finds nothing with half its budget goes
+// on paced (fewest steps used plus a quarter of the cubes left first). A perfect found with as
+// many steps as the lower bound is proven the fewest; any other is only the best found.
 #include "solve.h"
 
 #include "input/input.h"
@@ -219,6 +220,7 @@ InputSet step_toward(RouteTo* route) {
 struct SearchMode {
     bool perfectOnly; // false: escapes allowed, counted and kept few
     bool allowAdvantage;
+    bool paced; // order by steps used plus the least more steps the cubes left need
     // A crush lets every cube left fall off as an escape, black ones too, and stuns the player
     // at the near edge, where a row breaking off for the escapes ends the game: a plan takes
     // one only where it cannot be helped.
@@ -625,9 +627,13 @@ struct SearchResult {
 // still end below bound (if any) are kept.
 SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget, int bound,
                     std::vector<Node>* nodes) {
-    auto worse = [nodes](int a, int b) {
+    auto worse = [nodes, &mode](int a, int b) {
         const Node& x = (*nodes)[a];
         const Node& y = (*nodes)[b];
+        if (mode.paced) {
+            const int px = x.stepsUsed + (x.left + 3) / 4, py = y.stepsUsed + (y.left + 3) / 4;
+            if (px != py) return px > py;
+        }
         if (x.left + x.escapes != y.left + y.escapes)
             return x.left + x.escapes > y.left + y.escapes;
         if (x.stepsUsed != y.stepsUsed) return x.stepsUsed > y.stepsUsed;
@@ -742,15 +748,22 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
                                                   room, limits.boundVisits)
                             : 1;
     std::vector<Node> nodes;
-    SearchMode mode{true, limits.allowAdvantage, false};
-    // A perfect at the lower bound is a proof. For play, any perfect, then better ones while
-    // the budget lasts.
+    SearchMode mode{true, limits.allowAdvantage, false, false};
+    // A perfect at the lower bound is a proof: the greedy order finds most within half the
+    // budget, and the paced one, which keeps steps and cubes left in balance, more of the rest.
+    // For play, any perfect, then better ones while the budget lasts.
     int below = prove ? bound + 1 : -1;
     while (bound <= room && result.nodes < limits.nodeBudget &&
            (below < 0 || below > std::max(bound, 1))) {
         nodes.clear();
-        SearchResult found = search(start, mode, limits.nodeBudget - result.nodes, below, &nodes);
+        long long share = limits.nodeBudget - result.nodes;
+        if (prove && !mode.paced) share /= 2;
+        SearchResult found = search(start, mode, share, below, &nodes);
         result.nodes += found.nodes;
+        if (found.goal < 0 && prove && !mode.paced) {
+            mode.paced = true;
+            continue;
+        }
         if (found.goal < 0) break;
         result.plan = plan_to(nodes, found.goal);
         result.stepsUsed = nodes[found.goal].stepsUsed;
