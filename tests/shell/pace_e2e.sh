@@ -9,27 +9,18 @@ game=$1
 swaplog=$2
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_prepare_quiet_game "$game" 320 240
-e2e_start_xvfb
-swaps=$E2E_DIR/swaps.txt
-e2e_launch LD_PRELOAD="$swaplog" SWAPLOG="$swaps" SDL_AUDIODRIVER=dummy
-w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
-swapping_4s() {
-    awk 'NR == 1 { first = $1 } { last = $1 } END { exit !(NR > 1 && last - first >= 4000) }' \
-        "$swaps" 2>/dev/null
-}
-e2e_wait_until 60 swapping_4s || e2e_fail "frames were not swapped for four seconds"
-e2e_focus "$w"
+e2e_launch_swap_logged "$game" 320 240 "$swaplog"
+e2e_wait_until 60 e2e_swaps_span 4000 || e2e_fail "frames were not swapped for four seconds"
+e2e_focus "$E2E_WINDOW"
 e2e_key Escape
 e2e_wait_exit 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS, expected 0"
 
 # The first second is left out: start-up's first frames draw the title's shaders.
-awk 'NR == 1 { first = $1 } $1 >= first + 1000' "$swaps" >"$E2E_DIR/steady.txt"
+awk 'NR == 1 { first = $1 } $1 >= first + 1000' "$E2E_SWAPS" >"$E2E_DIR/steady.txt"
 frames=$(wc -l <"$E2E_DIR/steady.txt")
 span=$(awk 'NR == 1 { first = $1 } { last = $1 } END { print last - first }' "$E2E_DIR/steady.txt")
-median=$(awk 'NR > 1 { print $1 - last } { last = $1 }' "$E2E_DIR/steady.txt" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')
+median=$(e2e_median_gap "$E2E_DIR/steady.txt")
 echo "$frames frames over $span ms, median $median ms apart"
 awk -v m="$median" 'BEGIN { exit !(m >= 19 && m <= 21) }' ||
     e2e_fail "frames $median ms apart at the median, expected 20"

@@ -12,21 +12,13 @@ export E2E_XCLOSE=$3
 swaplog=$4
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_prepare_quiet_game "$game" 5000 5000
-e2e_start_xvfb
-swaps=$E2E_DIR/swaps.txt
-e2e_launch LD_PRELOAD="$swaplog" SWAPLOG="$swaps" SDL_AUDIODRIVER=dummy
-w=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
+e2e_launch_swap_logged "$game" 5000 5000 "$swaplog"
 # Frames swapped over three seconds: long enough for ticks to pile up, as 128 of them fill
 # SDL's queue in 2.6 s.
-swapping_3s() {
-    awk 'NR == 1 { first = $1 } { last = $1 } END { exit !(NR > 1 && last - first >= 3000) }' \
-        "$swaps" 2>/dev/null
-}
-e2e_wait_until 60 swapping_3s || e2e_fail "frames were not swapped for three seconds"
+e2e_wait_until 60 e2e_swaps_span 3000 || e2e_fail "frames were not swapped for three seconds"
 e2e_running "$E2E_GAME_PID" || e2e_fail "the program ended by itself"
-frame_ms=$(awk 'NR > 1 { print $1 - last } { last = $1 }' "$swaps" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR) print int(v[int((NR + 1) / 2)]) }')
+frame_ms=$(e2e_median_gap "$E2E_SWAPS")
+frame_ms=${frame_ms%.*}
 [ -n "$frame_ms" ] || e2e_fail "fewer than two frames were swapped"
 echo "median frame: $frame_ms ms"
 ((frame_ms >= 60)) || e2e_fail "frames take $frame_ms ms, not far longer than the 20 ms tick"
@@ -38,13 +30,13 @@ now_ms() {
 }
 case $way in
 escape)
-    e2e_focus "$w"
+    e2e_focus "$E2E_WINDOW"
     began=$(now_ms)
     xdotool keydown Escape
     ;;
 close)
     began=$(now_ms)
-    e2e_close "$w" || e2e_fail "close request not sent"
+    e2e_close "$E2E_WINDOW" || e2e_fail "close request not sent"
     ;;
 term)
     began=$(now_ms)
