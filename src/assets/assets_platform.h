@@ -20,7 +20,8 @@ void load_all_textures();
 // the archive (a damaged one ends the process here, before any window) and reads every sample
 // and decodes every picture on a thread of its own; finish_loading_assets waits for it;
 // upload_loaded_textures, once the GL context exists, makes the textures in order, and a
-// missing picture ends the process with its message at that point.
+// missing picture ends the process with its message at that point. The greeting's picture is
+// left decoded for texture_of(TexMavuko) to make on its first frame.
 void start_loading_assets();
 void finish_loading_assets();
 void upload_loaded_textures();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <thread>
+#include <utility>
 
 // Case sensitivity 2 compares names without regard to ASCII letter case; 0 would mean the
 // system's default, which is case-sensitive here.
@@ -126,8 +127,14 @@ void finish_loading_assets() {
 
 void upload_loaded_textures() {
     for (int i = 0; i < TextureCount; ++i) {
-        upload_pending(static_cast<TextureId>(i), pending_pictures[i]);
-        pending_pictures[i] = PendingPicture{};
+        PendingPicture& pending = pending_pictures[i];
+        // The greeting's picture waits, decoded, for its first frame: a start that skips the
+        // greeting never makes its 2 MiB texture, and one that shows it makes it no later.
+        if (i == TexMavuko && pending.found && pending.decoded)
+            defer_upload(TexMavuko, std::move(pending.picture));
+        else
+            upload_pending(static_cast<TextureId>(i), pending);
+        pending = PendingPicture{};
     }
     // Reading and decoding left freed blocks in the allocator's arenas, the loader's among them;
     // their pages go back rather than stay resident for the whole run.

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // Larger sides come only from damaged headers; refusing them spares a huge allocation.
@@ -14,6 +15,12 @@ constexpr double largest_inflation = 1032;
 constexpr size_t strip_bytes = 64 * 1024;
 
 namespace {
+
+struct DeferredUpload {
+    bool waiting = false;
+    DecodedPicture picture;
+};
+DeferredUpload deferred_uploads[TextureCount];
 
 int stretched_side(int side, int largest) {
     int p = 1;
@@ -159,4 +166,27 @@ unsigned int upload_picture(const DecodedPicture& picture) {
 unsigned int bind_png_texture(const unsigned char* bytes, size_t size) {
     DecodedPicture picture;
     return decode_png(bytes, size, &picture) ? upload_picture(picture) : 0;
+}
+
+void defer_upload(TextureId id, DecodedPicture picture) {
+    deferred_uploads[id] = {true, std::move(picture)};
+    textures[id] = 0;
+    texture_opaque[id] = false;
+}
+
+unsigned int texture_of(TextureId id) {
+    DeferredUpload& deferred = deferred_uploads[id];
+    if (deferred.waiting) {
+        textures[id] = upload_picture(deferred.picture);
+        texture_opaque[id] = deferred.picture.opaque;
+        deferred = DeferredUpload{};
+    }
+    return textures[id];
+}
+
+void drop_texture(TextureId id) {
+    deferred_uploads[id] = DeferredUpload{};
+    if (textures[id] == 0) return;
+    glDeleteTextures(1, &textures[id]);
+    textures[id] = 0;
 }

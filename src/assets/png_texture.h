@@ -1,6 +1,8 @@
 // Decoding a PNG held in memory into an OpenGL texture.
 #pragma once
 
+#include "assets/assets.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -25,3 +27,10 @@ unsigned int upload_picture(const DecodedPicture& picture);
 // stretched to the next power of two (at most GL_MAX_TEXTURE_SIZE), the top row at t = 0.
 // Never reads outside the range. Returns 0, making nothing, when the bytes do not decode.
 unsigned int bind_png_texture(const unsigned char* bytes, size_t size);
+
+// A picture that may never be drawn is kept decoded and made a texture on first use:
+// defer_upload keeps it for textures[id] (0 until then), texture_of(id) makes it on its first
+// call and returns textures[id], and drop_texture(id) gives back the texture or the picture.
+void defer_upload(TextureId id, DecodedPicture picture);
+unsigned int texture_of(TextureId id);
+void drop_texture(TextureId id);

@@ -1,6 +1,7 @@
 #include "render/render.h"
 
 #include "assets/assets.h"
+#include "assets/png_texture.h"
 #include "game/game.h"
 #include "render/text_gl.h"
 #include "title/title.h"
@@ -43,14 +44,6 @@ static void draw_picture(TextureId id, float alpha) {
     if (cover) glDisable(GL_BLEND);
     draw_unit_quad();
     if (cover) glEnable(GL_BLEND);
-}
-
-// The greeting is set only at start-up, before the first frame; once it is over or skipped
-// it never shows again, so its picture's texture storage (2 MiB) is given back.
-static void drop_greeting_picture() {
-    if (textures[TexMavuko] == 0) return;
-    glDeleteTextures(1, &textures[TexMavuko]);
-    textures[TexMavuko] = 0;
 }
 
 // The title picture as the screen shows it. Stretching the 1024x512 picture over the screen,
@@ -140,11 +133,13 @@ void draw_title() {
 
     if (greeting_timer > 0) {
         const float alpha = greeting_alpha(greeting_timer);
-        glBindTexture(GL_TEXTURE_2D, textures[TexMavuko]);
+        glBindTexture(GL_TEXTURE_2D, texture_of(TexMavuko));
         glColor4f(1, 1, 1, alpha);
         draw_picture(TexMavuko, alpha);
     } else {
-        drop_greeting_picture();
+        // The greeting is set only at start-up, before the first frame; once it is over or
+        // skipped it never shows again, so its picture's storage (2 MiB) is given back.
+        drop_texture(TexMavuko);
         draw_title_picture();
         glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
         if (puzzleFilesLoaded) draw_screen_text("ZUZA", 640 - 4 * 12 - 4, 464, left_run(16, 12));

@@ -325,11 +325,15 @@ TEST(Textures, LoadedAheadOfTheWindowTheyAreTheSame) {
     finish_loading_assets();
     upload_loaded_textures();
     EXPECT_EQ(bound_texture(), static_cast<GLint>(textures[TexVt])) << "the last one stays bound";
+    EXPECT_EQ(textures[TexMavuko], 0u) << "the greeting's waits for its first frame";
     for (int i = 0; i < TextureCount; ++i) {
         SCOPED_TRACE(texture_names[i]);
-        const TextureInfo info = describe_texture(textures[i]);
+        const TextureInfo info = describe_texture(texture_of(static_cast<TextureId>(i)));
         EXPECT_EQ(bound_texels(info.width, info.height), direct[i]);
     }
+    EXPECT_TRUE(texture_opaque[TexMavuko]);
+    drop_texture(TexMavuko);
+    EXPECT_EQ(texture_of(TexMavuko), 0u) << "once given back it is not made again";
 }
 
 TEST(TexturesDeathTest, AMissingPictureLoadedAheadEndsWithItsMessageOnceTheWindowIsOpen) {
