@@ -9,7 +9,7 @@
 
 namespace {
 
-// Rows from far to near, '/' between them: N normal, G green, B black.
+// Rows from far to near, '/' between them: N normal, G green, B black, . no cube.
 SolvePuzzle puzzle_of(const std::string& rows) {
     SolvePuzzle puzzle{4, 1, {}};
     int r = 0, c = 0;
@@ -19,7 +19,10 @@ SolvePuzzle puzzle_of(const std::string& rows) {
             c = 0;
             continue;
         }
-        puzzle.cells[r][c++] = cell == 'G' ? Green : cell == 'B' ? Black : Normal;
+        puzzle.cells[r][c++] = cell == 'G'   ? Green
+                               : cell == 'B' ? Black
+                               : cell == '.' ? NoCube
+                                             : Normal;
     }
     puzzle.depth = r + 1;
     puzzle.width = c;
@@ -46,10 +49,13 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
     const BestCase cases[] = {
         {"GNNN/NGGG", true, 1}, // a blast takes the far row with the near one
         {"GNNN/GNGN", true, 1}, // the near row armed in one roll, blasts take the far one
-        {"BBGN/NGNB", true, 2},      {"BBGN/NGNB", false, 2},
+        {"BBGN/NGNB", true, 2},
+        {"BBGN/NGNB", false, 2},
         {"NNNN/BGBB", false, 3},     // cubes behind blacks come onto the mark, one a stretch
         {"GGGN/GGBG", true, 1},      // a blast spares the black cube on the placed mark
         {"GNNN/GNGN/NGBN", true, 1}, // with the black cube shielded, one stretch takes all
+        // Four rows apart, the far and near cubes are not all reached in one roll.
+        {"NN../..../..../NNN.", true, 2},
     };
     for (const BestCase& c : cases) {
         SCOPED_TRACE(c.rows + std::string(c.advantage ? "" : " without Advantage"));
@@ -151,8 +157,9 @@ struct BoundCase {
 };
 
 // The lower bound holds against what the rules allow in one roll: cells armed by walking lie in
-// three neighbouring columns; the placed mark takes one more cube, behind another one or not;
-// a blast takes the squares of every green mark, sparing one black cube on the placed mark.
+// three neighbouring columns and three neighbouring rows; the placed mark takes one more cube,
+// behind another one or not; a blast takes the squares of every green mark, sparing one black
+// cube on the placed mark.
 TEST(SolverBound, CountsWhatOneRollCanArm) {
     reset_program_state(); // the rule switches at their defaults
     const BoundCase cases[] = {
@@ -166,6 +173,11 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
         {"GGGN/GGBG", true, 1},  // the mark shields the black cube beside both greens
         {"NNNN/BBBB", true, 99}, // no way past a row of blacks
         {"BBBB", true, 0},       // nothing to capture
+        {"NN../..../..../NNN.", true, 2}, // four rows apart: one roll reaches one end
+        {"N.../..../..../NNN.", true, 1}, // and the mark the other
+        {"NN../..../NNN.", true, 1},      // three rows apart: one roll reaches both
+        {"GN../..../..../NNN.", true, 1}, // the blast around the far green takes its neighbour
+        {"GN../..../..../NNN.", false, 2},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.rows);

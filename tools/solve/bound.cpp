@@ -6,9 +6,11 @@
 // resolution that captures nothing empties every armed cell; a roll only starts after such a
 // resolution. So a cube is captured in one of three ways only:
 // - it lands on a cell armed during the roll that brings it, 30 ticks in which the player
-//   crosses at most 30/18 of a cell: the cells armed by walking into them lie in three
-//   neighbouring columns at most. The cell must have been empty before the roll, so the cube
-//   had no cube in front of it (it is "exposed");
+//   crosses at most 30/18 of a cell along each axis (at full deflection; a pad axis that reads
+//   beyond it walks faster, and the bound does not hold for such play): the cells armed by
+//   walking into them lie in three neighbouring columns and three neighbouring rows at most,
+//   and a cube lands one row nearer than it stood. The cell must have been empty before the
+//   roll, so the cube had no cube in front of it (it is "exposed");
 // - under the player's single mark, placed on an empty cell and armed once the cube is on it
 //   or landing on it. A cube that is not exposed lands where another cube stood before the
 //   roll, so its mark was placed before that cube came there; the mark may have taken a cube
@@ -18,14 +20,15 @@
 //   leaves on its cell; a blast also takes any black cube in its square, which spoils the
 //   perfect, except on the player's placed mark: with "FILTER BY MARK" on, a blast leaves
 //   that cell as it is, so a black cube standing on the mark stays.
-// The relaxed player arms any of the exposed cubes in three neighbouring columns, places the
-// mark under any one cube at any point of the stretch, and presses Advantage whenever no black
-// cube stands in a green mark's square but the one the mark shields (it need not have placed
-// the mark there in time; a mark shielding a black cube takes no cube after that in the
-// stretch, since arming it would take the black one). As in the game, a press blasts every
-// green mark at once, and a blasted mark is gone. Cubes falling off count as escapes; the
-// player's walking is otherwise left out. The bound counts the first capturing stretch as 1
-// and each roll after it as 1 more, as the rules count stepsUsed.
+// The relaxed player arms any of the exposed cubes in three neighbouring columns and three
+// neighbouring rows (their rows before the roll), places the mark under any one cube at any
+// point of the stretch, and presses Advantage whenever no black cube stands in a green mark's
+// square but the one the mark shields (it need not have placed the mark there in time; a mark
+// shielding a black cube takes no cube after that in the stretch, since arming it would take
+// the black one). As in the game, a press blasts every green mark at once, and a blasted mark
+// is gone. Cubes falling off count as escapes; the player's walking is otherwise left out. The
+// bound counts the first capturing stretch as 1 and each roll after it as 1 more, as the rules
+// count stepsUsed.
 //
 // One thing the relaxed player cannot do either: get past a row of black cubes that spans the
 // platform. Nothing takes such a row but the near edge, and the player, who can only stand in
@@ -82,11 +85,11 @@ struct Relaxed {
 
     std::uint64_t row(int r) const { return ((std::uint64_t{1} << width) - 1) << (r * width); }
 
-    // The cubes of `count` columns from `first` on.
-    std::uint64_t columns(int first, int count) const {
+    // The cubes of three rows from `top` and three columns from `left`.
+    std::uint64_t window(int top, int left) const {
         std::uint64_t cubes = 0;
-        for (int r = 0; r < depth; ++r)
-            for (int c = first; c < first + count && c < width; ++c)
+        for (int r = top; r < top + 3 && r < depth; ++r)
+            for (int c = left; c < left + 3 && c < width; ++c)
                 cubes |= bit(r, c);
         return cubes;
     }
@@ -149,13 +152,26 @@ struct BoundSearch {
         // Taking a cube that leaves no mark is never worse than leaving it: the cube behind it
         // is exposed sooner, and nothing else changes. A green one leaves a mark, which can
         // hold back a blast while a black cube stands in its square: those are chosen.
+        // A window whose cubes all lie in another one offers nothing more, for the same reason.
+        std::uint64_t reaches[64];
+        int windows = 0;
+        for (int top = 0; top < std::max(1, puzzle.depth - 2); ++top)
+            for (int first = 0; first < std::max(1, puzzle.width - 2); ++first) {
+                const std::uint64_t reach = exposed & puzzle.window(top, first);
+                if (std::any_of(reaches, reaches + windows,
+                                [reach](std::uint64_t other) { return !(reach & ~other); }))
+                    continue;
+                windows = static_cast<int>(
+                    std::remove_if(reaches, reaches + windows,
+                                   [reach](std::uint64_t other) { return !(other & ~reach); }) -
+                    reaches);
+                reaches[windows++] = reach;
+            }
         std::unordered_set<std::uint64_t> tried;
-        const int windows = std::max(1, puzzle.width - 2);
-        for (int first = 0; first < windows; ++first) {
-            const std::uint64_t reach = exposed & puzzle.columns(first, 3);
-            const std::uint64_t greens = reach & puzzle.green;
+        for (int w = 0; w < windows; ++w) {
+            const std::uint64_t greens = reaches[w] & puzzle.green;
             for (std::uint64_t chosen = greens;; chosen = (chosen - 1) & greens) {
-                const std::uint64_t taken = (reach & ~greens) | chosen;
+                const std::uint64_t taken = (reaches[w] & ~greens) | chosen;
                 if (tried.insert(taken).second &&
                     rest_of_stretch({left & ~taken, marks | puzzle.marks_of(taken), stretch, rolls},
                                     false, 0))
