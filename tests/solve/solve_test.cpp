@@ -75,6 +75,29 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
     }
 }
 
+// Full records where taking each cube as soon as it can be taken costs two to three times the
+// roll steps: within the default budget the search for play finds a perfect near the bound,
+// and it plays through the rules to the count reported.
+TEST_F(Solver, PlayFindsFewStepsWhereGreedCostsMany) {
+    const BestCase cases[] = {
+        {"NNGGN/NNNBG/BGNGN/NNNNB", true, 7}, // the first perfect found takes 18
+        {"NNNNN/NNGNN/NBBGN/NNNNG", true, 5}, // 14
+        {"NNBN/GNNG/NNNN/NGNN", true, 4},     // 6
+    };
+    for (const BestCase& c : cases) {
+        SCOPED_TRACE(c.rows);
+        SolvePuzzle puzzle = puzzle_of(c.rows);
+        SolveLimits limits;
+        limits.perfectOnly = true;
+        SolveResult best = solve_puzzle(puzzle, limits);
+        ASSERT_TRUE(best.havePlan);
+        EXPECT_LE(best.stepsUsed, c.stepsUsed);
+        int stepsUsed = -1;
+        EXPECT_EQ(replay_standard(puzzle, best.stepsUsed, best.plan, &stepsUsed), "PERFECT!");
+        EXPECT_EQ(stepsUsed, best.stepsUsed);
+    }
+}
+
 // A full row of black cubes rolls onto a player in front of it at the near edge, and cubes
 // falling off a crushed player escape: proven to have no perfect, but a plan that lets the
 // fewest go.

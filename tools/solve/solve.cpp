@@ -35,8 +35,12 @@
 // player's exact place in the cell nor the time left in the phase); the later one is kept only
 // when it has the puzzle further up the platform or a better objective. The search is greedy
 // (fewest cubes left first); a search for a proof that finds nothing with half its budget goes
-// on paced (fewest steps used plus a quarter of the cubes left first). A perfect found with as
-// many steps as the lower bound is proven the fewest; any other is only the best found.
+// on paced (fewest steps used plus a quarter of the cubes left first). For play, once the
+// greedy search has a perfect, searches layered by steps used (fewest first, then greedy, with
+// a beam: only so many states expanded for each count of steps, doubled each time) look for
+// one with fewer steps, since the greedy order takes each cube as soon as it can, whatever
+// the roll steps cost. A perfect found with as many steps as the lower bound is proven the
+// fewest; any other is only the best found.
 #include "solve.h"
 
 #include "input/input.h"
@@ -221,6 +225,7 @@ struct SearchMode {
     bool perfectOnly; // false: escapes allowed, counted and kept few
     bool allowAdvantage;
     bool paced; // order by steps used plus the least more steps the cubes left need
+    int beam;   // > 0: layered by steps used, expanding at most this many states of each
     // A crush lets every cube left fall off as an escape, black ones too, and stuns the player
     // at the near edge, where a row breaking off for the escapes ends the game: a plan takes
     // one only where it cannot be helped.
@@ -616,20 +621,28 @@ struct SoundsOff {
     }
 };
 
+// The beam of the first layered search: narrower ones rarely reach an end on puzzles of four
+// or five columns, and each round costs about twice the one before.
+constexpr int first_beam = 64;
+
 struct SearchResult {
     int goal;    // node index of the end found, or -1
     int closest; // the node nearest an end by the search's own order
     long long nodes;
+    bool cut; // the beam left states unexpanded
 };
 
 // Greedy, to find an end quickly: fewest cubes left to capture or lost first (they only ever
-// fall), then fewest steps, ends before the rest, then the earliest. Only states that can
-// still end below bound (if any) are kept.
+// fall), then fewest steps, ends before the rest, then the earliest. Layered (with a beam):
+// fewest steps first, then as greedy, expanding only the first `beam` states of each count of
+// steps used, so that the nodes go to making the most of each stretch between roll steps.
+// Only states that can still end below bound (if any) are kept.
 SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget, int bound,
                     std::vector<Node>* nodes) {
     auto worse = [nodes, &mode](int a, int b) {
         const Node& x = (*nodes)[a];
         const Node& y = (*nodes)[b];
+        if (mode.beam > 0 && x.stepsUsed != y.stepsUsed) return x.stepsUsed > y.stepsUsed;
         if (mode.paced) {
             const int px = x.stepsUsed + (x.left + 3) / 4, py = y.stepsUsed + (y.left + 3) / 4;
             if (px != py) return px > py;
@@ -650,12 +663,23 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
     open.push(0);
     ProgramState state;
     long long made = 1;
+    std::vector<int> expanded; // states expanded per count of steps used
+    bool cut = false;
     while (!open.empty()) {
         int index = open.top();
         open.pop();
-        if ((*nodes)[index].ended) return {index, index, made};
+        if ((*nodes)[index].ended) return {index, index, made, cut};
         if (worse(closest, index)) closest = index;
-        if (made >= budget) return {-1, closest, made};
+        if (made >= budget) return {-1, closest, made, cut};
+        if (mode.beam > 0) {
+            size_t layer = static_cast<size_t>((*nodes)[index].stepsUsed);
+            if (expanded.size() <= layer) expanded.resize(layer + 1);
+            if (expanded[layer]++ >= mode.beam) {
+                (*nodes)[index].state = {};
+                cut = true;
+                continue;
+            }
+        }
         unpack((*nodes)[index].state, &state);
         load_program(state);
         for (const Move& move : candidate_moves(mode)) {
@@ -694,7 +718,7 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
         }
         (*nodes)[index].state = {};
     }
-    return {-1, closest, made};
+    return {-1, closest, made, cut};
 }
 
 std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
@@ -748,22 +772,25 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
                                                   room, limits.boundVisits)
                             : 1;
     std::vector<Node> nodes;
-    SearchMode mode{true, limits.allowAdvantage, false, false};
+    SearchMode mode{true, limits.allowAdvantage, false, 0, false};
     // A perfect at the lower bound is a proof: the greedy order finds most within half the
     // budget, and the paced one, which keeps steps and cubes left in balance, more of the rest.
-    // For play, any perfect, then better ones while the budget lasts.
+    // For play, any perfect, then ones with fewer steps from searches layered by steps used
+    // while the budget lasts.
     int below = prove ? bound + 1 : -1;
     while (bound <= room && result.nodes < limits.nodeBudget &&
            (below < 0 || below > std::max(bound, 1))) {
         nodes.clear();
+        const bool greedy = !mode.paced && mode.beam == 0;
         long long share = limits.nodeBudget - result.nodes;
-        if (prove && !mode.paced) share /= 2;
+        if (greedy && prove) share /= 2;
         SearchResult found = search(start, mode, share, below, &nodes);
         result.nodes += found.nodes;
-        if (found.goal < 0 && prove && !mode.paced) {
-            mode.paced = true;
-            continue;
-        }
+        if (greedy && prove) mode.paced = true;
+        if (greedy && !prove) mode.beam = first_beam;
+        if (!greedy && mode.beam > 0) mode.beam *= 2;
+        // A beam that left states aside may miss what a wider one finds.
+        if (found.goal < 0 && ((greedy && prove) || found.cut)) continue;
         if (found.goal < 0) break;
         result.plan = plan_to(nodes, found.goal);
         result.stepsUsed = nodes[found.goal].stepsUsed;
@@ -784,6 +811,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     }
     // No perfect found: the fewest escapes, found greedily; a crush only when no plan avoids it.
     mode.perfectOnly = false;
+    mode.beam = 0;
     for (bool crush : {false, true}) {
         mode.allowCrush = crush;
         nodes.clear();
