@@ -86,8 +86,7 @@ static void copy_title_picture(const GLint area[4]) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
                         strip.data());
     }
-    glDeleteTextures(1, &textures[TexVt]);
-    textures[TexVt] = 0;
+    drop_texture(TexVt);
     title_copy = {copy, width, height, false};
 }
 
