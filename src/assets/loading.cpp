@@ -89,6 +89,25 @@ void read_samples(AssetArchive archive) {
 std::thread loader;
 PendingPicture pending_pictures[TextureCount];
 
+// The software renderer allocates and frees large blocks as it draws. Left to itself, glibc
+// raises its threshold for mapping such blocks to the largest one freed (a texture given back),
+// and from then on they come from the heap, which they leave larger and fragmented. From
+// start-up on, its first threshold is held fixed and keeps them mapped; a high trim threshold
+// spares the heap the shrink and regrowth every frame that this would otherwise bring.
+constexpr int mapped_from = 128 << 10;
+
+// The textures' storage, made after the video mode, would take fresh pages, and the first touch
+// of a page is slow on some machines (about 19 us on the virtual machine measured, where 3 MiB
+// of storage took 10 to 15 ms of it). So a block of the heap as large is taken first, the
+// loader touches its pages once its own work is done, while the video mode is still being set,
+// and the block is given back just before the upload, whose storage then reuses them.
+constexpr size_t warm_bytes = 4 << 20;
+char* warm_block;
+
+void serve_from_heap_up_to(size_t bytes) {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
+}
+
 } // namespace
 
 void load_texture(AssetArchive archive, TextureId id) {
@@ -111,11 +130,18 @@ void load_all_textures() {
 
 void start_loading_assets() {
     AssetArchive archive = open_asset_archive();
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    serve_from_heap_up_to(2 * warm_bytes);
+    warm_block = static_cast<char*>(std::malloc(warm_bytes));
+    serve_from_heap_up_to(mapped_from);
     loader = std::thread([archive] {
         read_samples(archive);
         for (int i = 0; i < TextureCount; ++i)
             pending_pictures[i] = read_picture(archive, texture_names[i]);
         close_asset_archive(archive);
+        if (warm_block)
+            for (size_t i = 0; i < warm_bytes; i += 4096)
+                static_cast<volatile char*>(warm_block)[i] = 0;
     });
 }
 
@@ -126,6 +152,9 @@ void finish_loading_assets() {
 }
 
 void upload_loaded_textures() {
+    serve_from_heap_up_to(2 * warm_bytes);
+    std::free(warm_block);
+    warm_block = nullptr;
     for (int i = 0; i < TextureCount; ++i) {
         PendingPicture& pending = pending_pictures[i];
         // The greeting's picture waits, decoded, for its first frame: a start that skips the
@@ -136,6 +165,7 @@ void upload_loaded_textures() {
             upload_pending(static_cast<TextureId>(i), pending);
         pending = PendingPicture{};
     }
+    serve_from_heap_up_to(mapped_from);
     // Reading and decoding left freed blocks in the allocator's arenas, the loader's among them;
     // their pages go back rather than stay resident for the whole run.
     malloc_trim(0);

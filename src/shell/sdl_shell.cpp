@@ -19,7 +19,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <malloc.h>
 #include <mutex>
 #include <pthread.h>
 #include <semaphore.h>
@@ -203,14 +202,6 @@ bool add_timers() {
 }
 
 void main_loop() {
-    // The software renderer allocates and frees large blocks as it draws. Left to itself, glibc
-    // raises its threshold for mapping such blocks to the largest one freed (a texture given
-    // back), and from then on they come from the heap, which they leave larger and fragmented.
-    // From here on, past start-up's own buffers, its first threshold is held fixed and keeps
-    // them mapped; a high trim threshold spares the heap the shrink and regrowth every frame
-    // that this would otherwise bring.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     struct sigaction stop {};
     stop.sa_handler = on_stop_signal;
     sigaction(SIGTERM, &stop, nullptr);
