@@ -21,7 +21,9 @@ void load_all_textures();
 // and decodes every picture on a thread of its own; finish_loading_assets waits for it;
 // upload_loaded_textures, once the GL context exists, makes the textures in order, and a
 // missing picture ends the process with its message at that point. The greeting's picture is
-// left decoded for texture_of(TexMavuko) to make on its first frame.
+// left decoded for texture_of(TexMavuko) to make on its first frame. The loading also sets the
+// allocator's thresholds for the whole run, and has the loader touch the pages of a block of
+// the heap that the upload gives back for the textures' storage.
 void start_loading_assets();
 void finish_loading_assets();
 void upload_loaded_textures();
