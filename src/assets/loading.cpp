@@ -94,7 +94,7 @@ PendingPicture pending_pictures[TextureCount];
 // and from then on they come from the heap, which they leave larger and fragmented. From
 // start-up on, its first threshold is held fixed and keeps them mapped; a high trim threshold
 // spares the heap the shrink and regrowth every frame that this would otherwise bring.
-constexpr int mapped_from = 128 << 10;
+constexpr size_t mapped_from = 128 << 10;
 
 // The textures' storage, made after the video mode, would take fresh pages, and the first touch
 // of a page is slow on some machines (about 19 us on the virtual machine measured, where 3 MiB

@@ -8,6 +8,7 @@
 #   w=$(e2e_wait_window vorkane)         # window id once it is mapped ('^vorkane$')
 #   e2e_launch_swap_logged "$1" 320 240 "$swaplog"   # quiet game, swaps logged; sets E2E_WINDOW
 #   e2e_wait_until 60 e2e_swaps_span 3000; e2e_median_gap "$E2E_SWAPS"
+#   e2e_median <numbers.txt              # the middle number (the lower of an even count)
 #   e2e_focus "$w"; e2e_key Escape       # a key pressed the long way, so a 20 ms tick sees it
 #   e2e_screenshot "$w" "$E2E_DIR/a.png"; e2e_pixel "$E2E_DIR/a.png" 10 10   # -> "r g b"
 #   e2e_zuza_share "$w"                  # how much of the title's "ZUZA" corner is white
@@ -17,9 +18,9 @@
 #   e2e_wait_exit 10                     # sets E2E_STATUS: exit status, or "timeout"
 #   e2e_fail "message"                   # prints the message and the program's output, exits 1
 #
-# Variables: E2E_DIR (temporary folder, removed on exit), E2E_SWAPS, E2E_WINDOW, E2E_GAME_PID, E2E_XVFB_PID, E2E_STATUS,
-# E2E_OUT and E2E_ERR (the program's standard output and error), E2E_XCLOSE (path of the
-# xclose tool; set it before calling e2e_close). Every wait has a time limit, so a hung program
+# Variables: E2E_DIR (temporary folder, removed on exit), E2E_SWAPS, E2E_WINDOW, E2E_GAME_PID,
+# E2E_XVFB_PID, E2E_STATUS, E2E_OUT and E2E_ERR (the program's standard output and error),
+# E2E_XCLOSE (path of the xclose tool; set it before calling e2e_close). Every wait has a time limit, so a hung program
 # fails its test instead of hanging the suite.
 
 E2E_DIR=$(mktemp -d /tmp/vorkane-e2e-XXXXXX)
@@ -106,10 +107,14 @@ e2e_swaps_span() {
         "$E2E_SWAPS" 2>/dev/null
 }
 
+# e2e_median: the middle of the numbers on standard input (the lower one of an even count).
+e2e_median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
 # e2e_median_gap FILE: the median gap between the times (ms) FILE lists, a line each.
 e2e_median_gap() {
-    awk 'NR > 1 { print $1 - last } { last = $1 }' "$1" | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+    awk 'NR > 1 { print $1 - last } { last = $1 }' "$1" | e2e_median
 }
 
 # e2e_launch [ENV ARGS]: starts the copied program in the background from $E2E_DIR, through
