@@ -1,6 +1,9 @@
-// make-puzzles: writes GROUP.NEW and STEPS.BIN of records whose best perfect the solver has
-// proven, each par one more than that optimum. Deterministic from its seed: each group draws
+// make-puzzles: writes GROUP.NEW, STEPS.BIN and the plans file. Every record is made to a plan
+// (design_record), the solver then looks for a shorter perfect, and the par is one more than
+// the best plan found; the plans file keeps that plan, so a replay shows every par. --check
+// replays every stored plan through the rules. Deterministic from the seed: each group draws
 // from a generator of its own, so groups can be made apart, in parallel, and agree.
+#include "plans.h"
 #include "solve.h"
 
 #include "shell/shell.h"
@@ -9,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <string>
@@ -19,30 +24,48 @@ namespace {
 
 const char* const usage =
     "usage: make-puzzles --seed N --out DIR [--groups G,G,...] [--records N] [--budget N]\n"
-    "                    [--jobs N]\n"
-    "       make-puzzles --check DIR [--groups G,G,...] [--records N] [--budget N]\n";
+    "                    [--jobs N] [--quiet]\n"
+    "       make-puzzles --check DIR [--groups G,G,...] [--records N]\n"
+    "A run that makes only some groups or records writes GROUP.NEW.part, STEPS.BIN.part and\n"
+    "PLANS.BIN.part, which the game does not load; --check reads those where no whole set is.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "make-puzzles: %s\n", message.c_str());
     return 2;
 }
 
-// One group's records and pars, and what was learnt making them.
-struct GroupMade {
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Why a record needs Advantage for its par - 1, if it does.
+enum AdvantageNeed : int { NotNeeded, NeededByBound, NeededBySearch };
+
+// One group's records, pars and plans, and what was learnt making them.
+struct GroupHead {
     signed char records[puzzles_per_group][record_bytes];
     signed char pars[puzzles_per_group];
-    int needAdvantage;
-    int tried;
+    int made;
+    int drawn;
+    int needAdvantage[3]; // records by AdvantageNeed
+    int proven;           // records whose best plan meets the lower bound
+    long long green, black, cells;
     double seconds;
-    double medianSeconds; // of one record's solving, kept or not
+    double medianSeconds; // of one record made
     double slowestSeconds;
 };
 
-// A record drawn around the default mix: green and black shares vary from record to record.
-SolvePuzzle draw_record(int g, std::mt19937* random) {
+struct GroupMade {
+    GroupHead head;
+    std::vector<InputSet> plans[puzzles_per_group];
+};
+
+// The base a record is made from, around a mix that leaves the default shares once the cubes
+// the play lets fall have turned black.
+SolvePuzzle draw_base(int g, std::mt19937* random) {
     SolvePuzzle puzzle{puzzle_groups[g].width, puzzle_groups[g].depth, {}};
-    int green = 20 + static_cast<int>((*random)() % 21);
-    int black = 10 + static_cast<int>((*random)() % 21);
+    int green = 25 + static_cast<int>((*random)() % 15);
+    int black = 10 + static_cast<int>((*random)() % 14);
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c) {
             int x = static_cast<int>((*random)() % 100);
@@ -51,11 +74,12 @@ SolvePuzzle draw_record(int g, std::mt19937* random) {
     return puzzle;
 }
 
-bool worth_solving(const SolvePuzzle& puzzle) {
+int count_cells(const SolvePuzzle& puzzle, CubeType type) {
+    int count = 0;
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c)
-            if (puzzle.cells[r][c] != Black) return true;
-    return false;
+            count += puzzle.cells[r][c] == type ? 1 : 0;
+    return count;
 }
 
 std::string cells_text(const SolvePuzzle& puzzle) {
@@ -66,102 +90,329 @@ std::string cells_text(const SolvePuzzle& puzzle) {
     return text;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+signed char cell_code(CubeType type) {
+    return static_cast<signed char>(type == Green ? 1 : type == Black ? 2 : 0);
 }
 
-// Draws until the group is full. In groups of depth 4 or more every fourth record must need
-// Advantage: without it, the lower bound proves that even its par is out of reach.
-void make_group(int g, unsigned seed, int records, long long budget, GroupMade* made) {
+// Without Advantage, can the record still be cleared perfect in `steps`? The lower bound says
+// no cheaply where it can; else the search, with the budget the record was made with, decides.
+AdvantageNeed advantage_need(const SolvePuzzle& puzzle, int steps, const SolveLimits& limits) {
+    int room = standard_room(puzzle);
+    if (relaxed_steps_bound(puzzle, room, false, steps, limits.boundVisits) > steps)
+        return NeededByBound;
+    SolveLimits without = limits;
+    without.allowAdvantage = false;
+    SolveResult result = solve_puzzle(puzzle, without);
+    return result.havePlan && result.stepsUsed <= steps ? NotNeeded : NeededBySearch;
+}
+
+// Makes records until the group is full. The best plan must take at least 2 steps (no record
+// is cleared by its first capturing resolution), and in groups of depth 4 or more every fourth
+// record (0, 4, 8, ...) must need Advantage for its best count.
+void make_group(int g, unsigned seed, int records, long long budget, bool quiet, GroupMade* made) {
     std::mt19937 random(seed * 131u + static_cast<unsigned>(g));
     std::set<std::string> kept;
-    *made = {};
+    made->head = {};
+    GroupHead& head = made->head;
     SolveLimits limits;
     limits.nodeBudget = budget;
     limits.perfectOnly = true;
-    limits.aboveBound = false;
     auto start = std::chrono::steady_clock::now();
     std::vector<double> times;
     for (int k = 0; k < records;) {
-        SolvePuzzle puzzle = draw_record(g, &random);
-        ++made->tried;
-        if (!worth_solving(puzzle) || kept.count(cells_text(puzzle))) continue;
-        auto solveStart = std::chrono::steady_clock::now();
-        SolveResult best = solve_puzzle(puzzle, limits);
-        bool needAdvantage = false;
-        if (best.outcome == SolvedPerfect && puzzle.depth >= 4 && k % 4 == 0) {
-            int room = standard_room(puzzle);
-            needAdvantage = relaxed_steps_bound(puzzle, room, false, room, limits.boundVisits) >
-                            best.stepsUsed + 1;
-        }
-        times.push_back(seconds_since(solveStart));
-        if (best.outcome != SolvedPerfect || best.stepsUsed < 2) continue;
-        if (puzzle.depth >= 4 && k % 4 == 0 && !needAdvantage) continue;
+        auto recordStart = std::chrono::steady_clock::now();
+        SolvePuzzle base = draw_base(g, &random);
+        ++head.drawn;
+        Design design;
+        if (count_cells(base, Black) == base.width * base.depth ||
+            !design_record(base, budget, &design) || kept.count(cells_text(design.puzzle)))
+            continue;
+        const SolvePuzzle& puzzle = design.puzzle;
+        SolveResult shorter = solve_puzzle(puzzle, limits);
+        int stepsUsed = -1;
+        if (shorter.havePlan && shorter.stepsUsed < design.stepsUsed &&
+            replay_standard(puzzle, shorter.stepsUsed + 1, shorter.plan, &stepsUsed) ==
+                "TRUE GENIUS!!" &&
+            stepsUsed == shorter.stepsUsed)
+            design.plan = shorter.plan;
+        else
+            stepsUsed = design.stepsUsed;
+        if (stepsUsed < 2) continue;
+        AdvantageNeed need =
+            puzzle.depth >= 4 ? advantage_need(puzzle, stepsUsed, limits) : NotNeeded;
+        if (puzzle.depth >= 4 && k % 4 == 0 && need == NotNeeded) continue;
         kept.insert(cells_text(puzzle));
         for (int r = 0; r < puzzle.depth; ++r)
             for (int c = 0; c < puzzle.width; ++c)
-                made->records[k][r * record_row_bytes + c] =
-                    static_cast<signed char>(puzzle.cells[r][c] == Green   ? 1
-                                             : puzzle.cells[r][c] == Black ? 2
-                                                                           : 0);
-        made->pars[k] = static_cast<signed char>(best.stepsUsed + 1);
-        made->needAdvantage += needAdvantage ? 1 : 0;
+                head.records[k][r * record_row_bytes + c] = cell_code(puzzle.cells[r][c]);
+        head.pars[k] = static_cast<signed char>(stepsUsed + 1);
+        made->plans[k] = design.plan;
+        ++head.needAdvantage[need];
+        head.proven += shorter.bound == stepsUsed ? 1 : 0;
+        head.green += count_cells(puzzle, Green);
+        head.black += count_cells(puzzle, Black);
+        head.cells += puzzle.width * puzzle.depth;
+        times.push_back(seconds_since(recordStart));
         ++k;
-    }
-    made->seconds = seconds_since(start);
-    std::sort(times.begin(), times.end());
-    made->medianSeconds = times.empty() ? 0 : times[times.size() / 2];
-    made->slowestSeconds = times.empty() ? 0 : times.back();
-}
-
-// Solves every record again and plays the plan through the rules with the record's par: the
-// best play must earn "TRUE GENIUS!!" at exactly par - 1. Returns an exit status.
-int check_records(const std::string& directory, const std::vector<int>& groups, int records,
-                  long long budget) {
-    load_puzzle_files_from(directory.c_str());
-    if (!puzzleFilesLoaded)
-        return fail("no complete GROUP.NEW and STEPS.BIN in \"" + directory + "\"");
-    SolveLimits limits;
-    limits.nodeBudget = budget;
-    limits.perfectOnly = true;
-    limits.aboveBound = false;
-    int failures = 0;
-    for (int g : groups)
-        for (int k = 0; k < records; ++k) {
-            SolvePuzzle puzzle;
-            int badRow = 0, badCol = 0;
-            if (!read_record(groupData, g, k, &puzzle, &badRow, &badCol))
-                return fail("record " + std::to_string(k) + " of group " + std::to_string(g) +
-                            " holds a code other than 0, 1 or 2 at row " + std::to_string(badRow) +
-                            ", column " + std::to_string(badCol));
-            int par = stepsData[g * puzzles_per_group + k];
-            SolveResult best = solve_puzzle(puzzle, limits);
-            int stepsUsed = -1;
-            std::string title = best.outcome == SolvedPerfect
-                                    ? replay_standard(puzzle, par, best.plan, &stepsUsed)
-                                    : std::string();
-            if (title == "TRUE GENIUS!!" && stepsUsed == par - 1) continue;
-            ++failures;
-            std::printf("group %d record %d: par %d, solver %s, replay \"%s\" at %d\n", g, k, par,
-                        best.outcome == SolvedPerfect ? "proven" : "unproven", title.c_str(),
-                        stepsUsed);
+        if (!quiet && (k % 25 == 0 || k == records)) {
+            double so = seconds_since(start);
+            std::fprintf(stderr,
+                         "make-puzzles: group %d (%d x %d): %d of %d kept, %d drawn, %.0f s, "
+                         "about %.0f s left\n",
+                         g, puzzle.width, puzzle.depth, k, records, head.drawn, so,
+                         so / k * (records - k));
         }
-    std::printf("%d of %d records checked false\n", failures,
-                static_cast<int>(groups.size()) * records);
-    return failures ? 1 : 0;
+    }
+    head.made = records;
+    head.seconds = seconds_since(start);
+    std::sort(times.begin(), times.end());
+    head.medianSeconds = times.empty() ? 0 : times[times.size() / 2];
+    head.slowestSeconds = times.empty() ? 0 : times.back();
 }
 
-bool write_file(const std::string& path, const signed char* bytes, size_t size) {
+// A group's making travels from its child process as the head, then each plan's length and
+// inputs.
+std::vector<char> serialize(const GroupMade& made) {
+    std::vector<char> bytes(reinterpret_cast<const char*>(&made.head),
+                            reinterpret_cast<const char*>(&made.head) + sizeof made.head);
+    for (int k = 0; k < made.head.made; ++k) {
+        size_t size = made.plans[k].size();
+        const char* at = reinterpret_cast<const char*>(&size);
+        bytes.insert(bytes.end(), at, at + sizeof size);
+        at = reinterpret_cast<const char*>(made.plans[k].data());
+        bytes.insert(bytes.end(), at, at + size * sizeof(InputSet));
+    }
+    return bytes;
+}
+
+bool deserialize(const std::vector<char>& bytes, GroupMade* made) {
+    if (bytes.size() < sizeof made->head) return false;
+    std::memcpy(&made->head, bytes.data(), sizeof made->head);
+    size_t at = sizeof made->head;
+    for (int k = 0; k < made->head.made; ++k) {
+        size_t size = 0;
+        if (bytes.size() - at < sizeof size) return false;
+        std::memcpy(&size, bytes.data() + at, sizeof size);
+        at += sizeof size;
+        if ((bytes.size() - at) / sizeof(InputSet) < size) return false;
+        made->plans[k].resize(size);
+        std::memcpy(made->plans[k].data(), bytes.data() + at, size * sizeof(InputSet));
+        at += size * sizeof(InputSet);
+    }
+    return at == bytes.size();
+}
+
+bool write_file(const std::string& path, const void* bytes, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool good = std::fwrite(bytes, 1, size, file) == size;
     return std::fclose(file) == 0 && good;
 }
 
+// Exactly size bytes, or false.
+bool read_exact(const std::string& path, void* bytes, size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool good = std::fread(bytes, 1, size, file) == size && std::fgetc(file) == EOF;
+    std::fclose(file);
+    return good;
+}
+
+// The names of a whole set, or of a part with ".part" after each.
+std::string set_file(const std::string& directory, const char* name, bool part) {
+    return directory + "/" + name + (part ? ".part" : "");
+}
+
+// What --check finds wrong with a record before its plan is played, or an empty text.
+std::string record_fault(const signed char* record, const SolvePuzzle& puzzle, int par,
+                         const std::set<std::string>& earlier) {
+    for (int i = 0; i < record_bytes; ++i) {
+        bool used = i / record_row_bytes < puzzle.depth && i % record_row_bytes < puzzle.width;
+        if (!used && record[i] != 0) return "a padding byte is not 0";
+    }
+    if (count_cells(puzzle, Black) == puzzle.width * puzzle.depth) return "no cube can be captured";
+    if (earlier.count(cells_text(puzzle))) return "the same as an earlier record";
+    if (par < 3) return "par " + std::to_string(par) + " is below 3";
+    return "";
+}
+
+// Replays every stored plan: each must end its record perfect at exactly par - 1, earning
+// "TRUE GENIUS!!". Returns an exit status.
+int check_set(const std::string& directory, std::vector<int> groups, int records) {
+    static signed char groupFile[group_file_size];
+    static signed char stepsFile[steps_file_size];
+    bool part = false;
+    if (!read_exact(set_file(directory, "GROUP.NEW", false), groupFile, sizeof groupFile) ||
+        !read_exact(set_file(directory, "STEPS.BIN", false), stepsFile, sizeof stepsFile)) {
+        part = true;
+        if (!read_exact(set_file(directory, "GROUP.NEW", true), groupFile, sizeof groupFile) ||
+            !read_exact(set_file(directory, "STEPS.BIN", true), stepsFile, sizeof stepsFile))
+            return fail("no complete GROUP.NEW and STEPS.BIN (nor a part) in \"" + directory +
+                        "\"");
+    }
+    static SolvePuzzle puzzles[puzzle_group_count][puzzles_per_group];
+    for (int g = 0; g < puzzle_group_count; ++g)
+        for (int k = 0; k < puzzles_per_group; ++k) {
+            int badRow = 0, badCol = 0;
+            if (!read_record(groupFile, g, k, &puzzles[g][k], &badRow, &badCol))
+                return fail("record " + std::to_string(k) + " of group " + std::to_string(g) +
+                            " holds a code other than 0, 1 or 2 at row " + std::to_string(badRow) +
+                            ", column " + std::to_string(badCol));
+        }
+    static PlanSet plans;
+    std::string error;
+    const std::string plansPath = set_file(directory, plans_file_name, part);
+    if (!read_plans_file(plansPath, groupFile, &plans, &error))
+        return fail("\"" + plansPath + "\": " + error);
+    if (!part &&
+        (plans.groupMask != (1u << puzzle_group_count) - 1 || plans.records != puzzles_per_group))
+        return fail("\"" + plansPath + "\": holds the plans of only part of the set");
+    if (groups.empty())
+        for (int g = 0; g < puzzle_group_count; ++g)
+            if (plans.groupMask & (1u << g)) groups.push_back(g);
+    for (int g : groups)
+        if (!(plans.groupMask & (1u << g)))
+            return fail("group " + std::to_string(g) + " was not made");
+    if (records > plans.records)
+        return fail("only " + std::to_string(plans.records) + " records of each group were made");
+    if (records < 0) records = plans.records;
+    int failures = 0;
+    for (int g : groups) {
+        std::set<std::string> earlier;
+        for (int k = 0; k < records; ++k) {
+            const SolvePuzzle& puzzle = puzzles[g][k];
+            const int par = stepsFile[g * puzzles_per_group + k];
+            std::string fault =
+                record_fault(groupFile + g * group_bytes + k * record_bytes, puzzle, par, earlier);
+            earlier.insert(cells_text(puzzle));
+            int stepsUsed = -1;
+            std::string title;
+            if (fault.empty()) {
+                title = replay_standard(puzzle, par, plans.plans[g][k], &stepsUsed);
+                if (title != "TRUE GENIUS!!" || stepsUsed != par - 1)
+                    fault = "par " + std::to_string(par) + ", the plan ends " +
+                            (title.empty() ? "not perfect"
+                                           : "\"" + title + "\" at " + std::to_string(stepsUsed));
+            }
+            if (fault.empty()) continue;
+            ++failures;
+            std::printf("group %d record %d: %s\n", g, k, fault.c_str());
+        }
+    }
+    std::printf("%d of %d records checked false\n", failures,
+                static_cast<int>(groups.size()) * records);
+    return failures ? 1 : 0;
+}
+
+struct Running {
+    int group;
+    pid_t child;
+    int pipe;
+    std::vector<char> bytes;
+};
+
+// Starts a child that makes group g and sends it back through a pipe.
+bool start_group(int g, unsigned seed, int records, long long budget, bool quiet,
+                 Running* running) {
+    int ends[2];
+    if (pipe(ends) != 0) return false;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(ends[0]);
+        reset_program_state();
+        use_scripted_input();
+        static GroupMade made;
+        make_group(g, seed, records, budget, quiet, &made);
+        std::vector<char> bytes = serialize(made);
+        for (size_t at = 0; at < bytes.size();) {
+            ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
+            if (n <= 0) _exit(1);
+            at += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    *running = {g, child, ends[0], {}};
+    return true;
+}
+
+int make_set(const std::string& out, const std::vector<int>& groups, unsigned seed, int records,
+             long long budget, int jobs, bool quiet) {
+    static signed char groupFile[group_file_size];
+    static signed char stepsFile[steps_file_size];
+    static PlanSet plans;
+    plans.records = records;
+    auto start = std::chrono::steady_clock::now();
+    if (!quiet)
+        std::printf("group width depth drawn proven advantage(bound,search) green%% black%% "
+                    "pars seconds record-median record-slowest\n");
+    std::vector<Running> running;
+    size_t next = 0;
+    int done = 0;
+    while (next < groups.size() || !running.empty()) {
+        while (next < groups.size() && running.size() < static_cast<size_t>(jobs)) {
+            running.emplace_back();
+            if (!start_group(groups[next++], seed, records, budget, quiet, &running.back()))
+                return fail("cannot start a group maker");
+        }
+        std::vector<pollfd> watch;
+        for (const Running& r : running)
+            watch.push_back({r.pipe, POLLIN, 0});
+        if (poll(watch.data(), watch.size(), -1) < 0) return fail("cannot wait for the makers");
+        for (size_t i = running.size(); i-- > 0;) {
+            if (!watch[i].revents) continue;
+            char buffer[65536];
+            ssize_t n = read(running[i].pipe, buffer, sizeof buffer);
+            if (n > 0) {
+                running[i].bytes.insert(running[i].bytes.end(), buffer, buffer + n);
+                continue;
+            }
+            close(running[i].pipe);
+            int status = 0;
+            waitpid(running[i].child, &status, 0);
+            auto made = std::make_unique<GroupMade>();
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+                !deserialize(running[i].bytes, made.get()))
+                return fail("the maker of group " + std::to_string(running[i].group) + " failed");
+            const int g = running[i].group;
+            running.erase(running.begin() + static_cast<long>(i));
+            const GroupHead& h = made->head;
+            std::memcpy(groupFile + g * group_bytes, h.records, sizeof h.records);
+            std::memcpy(stepsFile + g * puzzles_per_group, h.pars, sizeof h.pars);
+            for (int k = 0; k < records; ++k)
+                plans.plans[g][k] = std::move(made->plans[k]);
+            plans.groupMask |= 1u << g;
+            ++done;
+            if (quiet) continue;
+            auto range = std::minmax_element(h.pars, h.pars + records);
+            std::printf("%d %d %d %d %d %d,%d %.1f %.1f %d..%d %.1f %.3f %.3f\n", g,
+                        puzzle_groups[g].width, puzzle_groups[g].depth, h.drawn, h.proven,
+                        h.needAdvantage[NeededByBound], h.needAdvantage[NeededBySearch],
+                        100.0 * h.green / h.cells, 100.0 * h.black / h.cells, *range.first,
+                        *range.second, h.seconds, h.medianSeconds, h.slowestSeconds);
+            double so = seconds_since(start);
+            std::fprintf(stderr, "make-puzzles: %d of %zu groups made, %.0f s\n", done,
+                         groups.size(), so);
+            std::fflush(stdout);
+        }
+    }
+    const bool part =
+        groups.size() < static_cast<size_t>(puzzle_group_count) || records < puzzles_per_group;
+    std::vector<unsigned char> plansFile = encode_plans(plans, groupFile);
+    if (!write_file(set_file(out, "GROUP.NEW", part), groupFile, sizeof groupFile) ||
+        !write_file(set_file(out, "STEPS.BIN", part), stepsFile, sizeof stepsFile) ||
+        !write_file(set_file(out, plans_file_name, part), plansFile.data(), plansFile.size()))
+        return fail("cannot write the puzzle files in \"" + out + "\"");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    long long seed = -1, budget = 30000, jobs = 2, records = puzzles_per_group;
+    long long seed = -1, budget = 4000, jobs = 2, records = -1;
+    bool quiet = false;
     std::string out, check;
     std::vector<int> groups;
     for (int i = 1; i < argc; ++i) {
@@ -169,6 +420,10 @@ int main(int argc, char** argv) {
         if (arg == "--help") {
             std::fputs(usage, stdout);
             return 0;
+        }
+        if (arg == "--quiet") {
+            quiet = true;
+            continue;
         }
         bool known = arg == "--seed" || arg == "--out" || arg == "--groups" || arg == "--records" ||
                      arg == "--budget" || arg == "--jobs" || arg == "--check";
@@ -188,82 +443,34 @@ int main(int argc, char** argv) {
             for (size_t at = 0; at <= text.size();) {
                 size_t end = std::min(text.find(',', at), text.size());
                 if (!parse_number(text.substr(at, end - at).c_str(), 0, puzzle_group_count - 1,
-                                  &number))
-                    return fail("bad value for --groups: \"" + text + "\" (0 to 16, by commas)");
+                                  &number) ||
+                    std::count(groups.begin(), groups.end(), number))
+                    return fail("bad value for --groups: \"" + text +
+                                "\" (0 to 16, by commas, each once)");
                 groups.push_back(static_cast<int>(number));
                 at = end + 1;
             }
-        } else if (!parse_number(value, arg == "--seed" ? 0 : 1,
-                                 arg == "--seed" ? 4294967295LL : 1LL << 40, &number)) {
-            return fail("bad value for " + arg + ": \"" + std::string(value) + "\"");
-        } else {
-            (arg == "--seed" ? seed : arg == "--budget" ? budget : jobs) = number;
+        } else if (arg == "--jobs") {
+            if (!parse_number(value, 1, 64, &jobs))
+                return fail("bad value for --jobs: \"" + std::string(value) + "\" (1 to 64)");
+        } else if (arg == "--budget") {
+            if (!parse_number(value, 1, 1LL << 40, &budget))
+                return fail("bad value for --budget: \"" + std::string(value) + "\"");
+        } else if (!parse_number(value, 0, 4294967295LL, &seed)) {
+            return fail("bad value for --seed: \"" + std::string(value) + "\"");
         }
     }
-    if (groups.empty())
-        for (int g = 0; g < puzzle_group_count; ++g)
-            groups.push_back(g);
     if (!check.empty()) {
         reset_program_state();
         use_scripted_input();
-        return check_records(check, groups, static_cast<int>(records), budget);
+        return check_set(check, groups, static_cast<int>(records));
     }
     if (seed < 0 || out.empty()) return fail("--seed and --out are needed");
-
-    // Each group is made in a child process of its own, jobs at a time, and comes back
-    // through a pipe.
-    static signed char groupFile[group_file_size];
-    static signed char stepsFile[steps_file_size];
-    std::printf("group width depth tried advantage pars seconds solve-median solve-slowest\n");
-    for (size_t first = 0; first < groups.size(); first += static_cast<size_t>(jobs)) {
-        std::vector<std::pair<int, pid_t>> running;
-        std::vector<int> pipes;
-        for (size_t i = first; i < groups.size() && i < first + static_cast<size_t>(jobs); ++i) {
-            int ends[2];
-            if (pipe(ends) != 0) return fail("cannot make a pipe");
-            pid_t child = fork();
-            if (child == 0) {
-                close(ends[0]);
-                reset_program_state();
-                static GroupMade made;
-                make_group(groups[i], static_cast<unsigned>(seed), static_cast<int>(records),
-                           budget, &made);
-                const char* at = reinterpret_cast<const char*>(&made);
-                for (size_t left = sizeof made; left > 0;) {
-                    ssize_t n = write(ends[1], at, left);
-                    if (n <= 0) _exit(1);
-                    at += n;
-                    left -= static_cast<size_t>(n);
-                }
-                _exit(0);
-            }
-            close(ends[1]);
-            running.push_back({groups[i], child});
-            pipes.push_back(ends[0]);
-        }
-        for (size_t i = 0; i < running.size(); ++i) {
-            static GroupMade made;
-            char* at = reinterpret_cast<char*>(&made);
-            size_t got = 0;
-            ssize_t n = 0;
-            while (got < sizeof made && (n = read(pipes[i], at + got, sizeof made - got)) > 0)
-                got += static_cast<size_t>(n);
-            close(pipes[i]);
-            int status = 0;
-            waitpid(running[i].second, &status, 0);
-            if (got != sizeof made) return fail("a group maker failed");
-            int g = running[i].first;
-            std::memcpy(groupFile + g * group_bytes, made.records, sizeof made.records);
-            std::memcpy(stepsFile + g * puzzles_per_group, made.pars, sizeof made.pars);
-            auto range = std::minmax_element(made.pars, made.pars + records);
-            std::printf("%d %d %d %d %d %d..%d %.1f %.3f %.3f\n", g, puzzle_groups[g].width,
-                        puzzle_groups[g].depth, made.tried, made.needAdvantage, *range.first,
-                        *range.second, made.seconds, made.medianSeconds, made.slowestSeconds);
-            std::fflush(stdout);
-        }
-    }
-    if (!write_file(out + "/GROUP.NEW", groupFile, sizeof groupFile) ||
-        !write_file(out + "/STEPS.BIN", stepsFile, sizeof stepsFile))
-        return fail("cannot write the puzzle files in \"" + out + "\"");
-    return 0;
+    if (groups.empty())
+        for (int g = 0; g < puzzle_group_count; ++g)
+            groups.push_back(g);
+    std::sort(groups.begin(), groups.end());
+    return make_set(out, groups, static_cast<unsigned>(seed),
+                    static_cast<int>(records < 0 ? puzzles_per_group : records), budget,
+                    static_cast<int>(jobs), quiet);
 }

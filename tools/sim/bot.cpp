@@ -48,9 +48,22 @@ InputSet idle_inputs() {
            walk_toward(g.playerY, waiting_row(), Up, Down);
 }
 
+// The stored plan of the record on the platform, when it ends the puzzle perfect from here.
+const std::vector<InputSet>* stored_plan(const PlanSet* plans) {
+    const GameState& g = game_state;
+    if (!plans) return nullptr;
+    const int group = find_puzzle_group(g.platformWidth, g.puzzleDepth);
+    const int k = record_on_platform();
+    if (k < 0 || k >= plans->records || !(plans->groupMask & (1u << group))) return nullptr;
+    const std::vector<InputSet>& plan = plans->plans[group][k];
+    ReplayPause outsideTheRecording; // the trial is no part of it
+    return perfect_from_here(plan) >= 0 ? &plan : nullptr;
+}
+
 } // namespace
 
-BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)()) {
+BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* plans,
+                  void (*after_tick)()) {
     BotReport report{};
     std::vector<InputSet> plan;
     size_t planAt = 0;
@@ -89,6 +102,13 @@ BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)
         if (partial && planAt == plan.size() && g.puzzleDepth > 0) needPlan = true;
         if (needPlan && !stale_mark()) {
             needPlan = false;
+            if (const std::vector<InputSet>* stored = stored_plan(plans)) {
+                ++report.stored;
+                partial = false;
+                plan = *stored;
+                planAt = 0;
+                continue;
+            }
             SolveResult result;
             {
                 ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it

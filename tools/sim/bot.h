@@ -3,6 +3,7 @@
 // fewest escapes without a black capture.
 #pragma once
 
+#include "plans.h"
 #include "solve.h"
 
 struct BotReport {
@@ -13,9 +14,12 @@ struct BotReport {
     int geniuses; // perfects in fewer steps than the par
     int escapes;
     int unsolved; // solves that found no whole plan: the bot went part way and solved again
+    int stored;   // puzzles played by their record's stored plan
 };
 
 // Plays from the program's state as it is until a game has gone back to the title (on the
 // title the bot first starts one) or total ticks have run; calls after_tick, when given, after
-// each tick.
-BotReport run_bot(long long total, const SolveLimits& limits, void (*after_tick)());
+// each tick. With plans, a file puzzle whose record's stored plan ends it perfect from where
+// the bot stands is played by that plan, without a search.
+BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* plans,
+                  void (*after_tick)());

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -153,16 +154,17 @@ void print_tick() {
 }
 
 // Plays with the bot and says on standard error how it went.
-void run_and_report_bot(long long total, void (*after_tick)()) {
+void run_and_report_bot(long long total, const PlanSet* plans, void (*after_tick)()) {
     auto start = std::chrono::steady_clock::now();
-    BotReport r = run_bot(total, SolveLimits{}, after_tick);
+    BotReport r = run_bot(total, SolveLimits{}, plans, after_tick);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr,
                  "bot: %lld ticks in %.2f s (%.0f per second); %d stages cleared; %d puzzles, "
-                 "%d perfect, %d of them under par; %d escapes; %d solves without a whole plan\n",
+                 "%d perfect, %d of them under par; %d escapes; %d solves without a whole plan; "
+                 "%d stored plans played\n",
                  r.ticks, seconds, r.ticks / (seconds > 0 ? seconds : 1e-9), r.stagesCleared,
-                 r.puzzles, r.perfects, r.geniuses, r.escapes, r.unsolved);
+                 r.puzzles, r.perfects, r.geniuses, r.escapes, r.unsolved, r.stored);
 }
 
 // Runs the recording being played to its end, or to the tick where the game disagrees with it.
@@ -209,6 +211,15 @@ int main(int argc, char** argv) {
     file_puzzle_pick = options.pick;
     if (options.start) start_game();
     if (printing) print_events();
+    // The bot plays a file puzzle by its record's stored plan where that plan still works.
+    static PlanSet plans;
+    bool havePlans = false;
+    const std::string plansPath = options.puzzleDirectory + "/" + plans_file_name;
+    if (options.bot && puzzleFilesLoaded && access(plansPath.c_str(), F_OK) == 0) {
+        if (!read_plans_file(plansPath, groupData, &plans, &error))
+            return fail_with("\"" + plansPath + "\": " + error);
+        havePlans = true;
+    }
 
     long long scriptTicks = 0;
     for (const ScriptLine& line : script)
@@ -218,7 +229,7 @@ int main(int argc, char** argv) {
         run_replay(printing ? print_tick : nullptr);
     else if (options.bot)
         run_and_report_bot(options.ticks >= 0 ? options.ticks : LLONG_MAX,
-                           printing ? print_tick : nullptr);
+                           havePlans ? &plans : nullptr, printing ? print_tick : nullptr);
     else
         run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
                    printing ? print_tick : nullptr);

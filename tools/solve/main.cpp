@@ -1,10 +1,13 @@
 // vorkane-solve: prints a vorkane-sim script that plays from the start of a game through the
-// first puzzle of a stage, taken as a given record of the puzzle files, to its best perfect.
+// first puzzle of a stage, taken as a given record of the puzzle files, to the best perfect it
+// knows: the search's, or the record's stored plan where that is better.
+#include "plans.h"
 #include "solve.h"
 
 #include "shell/shell.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -69,13 +72,37 @@ int main(int argc, char** argv) {
         scripted_inputs = no_input;
         update_tick();
     }
+    limits.perfectOnly = true;
     SolveResult result = solve_current_puzzle(limits);
-    if (result.outcome != SolvedPerfect) {
+    const std::string plansPath = directory + "/" + plans_file_name;
+    static PlanSet plans;
+    std::string error;
+    if (access(plansPath.c_str(), F_OK) == 0) {
+        if (!read_plans_file(plansPath, groupData, &plans, &error))
+            return fail("\"" + plansPath + "\": " + error);
+        if ((plans.groupMask & (1u << group)) && pick < plans.records) {
+            const std::vector<InputSet>& stored = plans.plans[group][pick];
+            int steps = perfect_from_here(stored);
+            if (steps >= 0 && (!result.havePlan || steps < result.stepsUsed)) {
+                result.plan = stored;
+                result.stepsUsed = steps;
+                result.havePlan = true;
+            }
+        }
+    }
+    if (!result.havePlan) {
         std::fprintf(stderr, "vorkane-solve: %s\n",
                      result.outcome == NoPerfect ? "the puzzle has no perfect"
-                                                 : "the search ran out of its budget");
+                                                 : "no perfect found within the budget");
         return 1;
     }
+    if (result.stepsUsed == result.bound)
+        std::fprintf(stderr, "vorkane-solve: %d steps, proven the fewest\n", result.stepsUsed);
+    else if (result.bound >= 0)
+        std::fprintf(stderr, "vorkane-solve: %d steps, not proven the fewest (lower bound %d)\n",
+                     result.stepsUsed, result.bound);
+    else
+        std::fprintf(stderr, "vorkane-solve: %d steps, not proven the fewest\n", result.stepsUsed);
     plan.insert(plan.end(), result.plan.begin(), result.plan.end());
     std::printf("# vorkane-sim --start --switch STAGE_SELECT=%lld --pick %lld --puzzle-dir %s\n"
                 "# a perfect with stepsUsed %d, par %d\n",

@@ -603,24 +603,6 @@ struct Met {
     int front, escapes, stepsUsed;
 };
 
-struct SoundsOff {
-    SoundSink sink = sound_sink;
-    void (*observer)(const char*) = message_observer;
-    InputDevices devices = input_devices;
-    InputSet scripted = scripted_inputs;
-    SoundsOff() {
-        sound_sink = {listen, nullptr};
-        message_observer = nullptr;
-        use_scripted_input();
-    }
-    ~SoundsOff() {
-        sound_sink = sink;
-        message_observer = observer;
-        input_devices = devices;
-        scripted_inputs = scripted;
-    }
-};
-
 // The beam of the first layered search: narrower ones rarely reach an end on puzzles of four
 // or five columns, and each round costs about twice the one before.
 constexpr int first_beam = 64;
@@ -731,9 +713,26 @@ std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
     return plan;
 }
 
-} // namespace
-
-namespace {
+// The fewest escapes, found greedily; a crush only when no plan avoids it. Without a whole
+// plan, result->plan is the way to the state the search got nearest an end by.
+void find_fewest_escapes(const ProgramState& start, SearchMode* mode, long long budget,
+                         SolveResult* result) {
+    std::vector<Node> nodes;
+    for (bool crush : {false, true}) {
+        mode->allowCrush = crush;
+        nodes.clear();
+        SearchResult fewest = search(start, *mode, budget, -1, &nodes);
+        result->nodes += fewest.nodes;
+        if (fewest.goal >= 0) {
+            result->plan = plan_to(nodes, fewest.goal);
+            result->stepsUsed = nodes[fewest.goal].stepsUsed;
+            result->escapes = nodes[fewest.goal].escapes;
+            result->havePlan = true;
+            return;
+        }
+        if (result->plan.empty()) result->plan = plan_to(nodes, fewest.closest);
+    }
+}
 
 // The puzzle on the platform as it stands now.
 SolvePuzzle current_puzzle() {
@@ -758,12 +757,19 @@ bool fresh_puzzle() {
 } // namespace
 
 SolveResult solve_current_puzzle(const SolveLimits& limits) {
-    SoundsOff quiet;
+    QuietRules quiet(listen);
     const ProgramState real = save_program();
     ProgramState start = real;
     rest_unread_fields(&start);
     SolveResult result{};
     result.stepsUsed = -1;
+    result.bound = -1;
+    if (!limits.tryPerfect) {
+        SearchMode mode{false, limits.allowAdvantage, false, 0, false};
+        find_fewest_escapes(start, &mode, limits.nodeBudget, &result);
+        load_program(real);
+        return result;
+    }
     const int room = game_state.platformLength - game_state.puzzleFront;
     const bool fresh = fresh_puzzle();
     // On a fresh puzzle the lower bound tells a proof, and when to stop looking for better.
@@ -771,6 +777,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     const int bound = fresh ? relaxed_steps_bound(current_puzzle(), room, limits.allowAdvantage,
                                                   room, limits.boundVisits)
                             : 1;
+    result.bound = fresh ? bound : -1;
     std::vector<Node> nodes;
     SearchMode mode{true, limits.allowAdvantage, false, 0, false};
     // A perfect at the lower bound is a proof: the greedy order finds most within half the
@@ -812,20 +819,8 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     // No perfect found: the fewest escapes, found greedily; a crush only when no plan avoids it.
     mode.perfectOnly = false;
     mode.beam = 0;
-    for (bool crush : {false, true}) {
-        mode.allowCrush = crush;
-        nodes.clear();
-        SearchResult fewest = search(start, mode, limits.nodeBudget, -1, &nodes);
-        result.nodes += fewest.nodes;
-        if (fewest.goal >= 0) {
-            result.plan = plan_to(nodes, fewest.goal);
-            result.stepsUsed = nodes[fewest.goal].stepsUsed;
-            result.escapes = nodes[fewest.goal].escapes;
-            result.havePlan = true;
-            break;
-        }
-        if (result.plan.empty()) result.plan = plan_to(nodes, fewest.closest);
-    }
+    mode.paced = false;
+    find_fewest_escapes(start, &mode, limits.nodeBudget, &result);
     load_program(real);
     return result;
 }
@@ -852,7 +847,7 @@ void start_standard_puzzle(const SolvePuzzle& puzzle) {
     g.waveRows = info.depth * info.count;
     g.introTimer = static_cast<float>(g.waveRows * 0.2 + 2.0);
     g.playerY = g.waveRows + 1.5f;
-    SoundsOff quiet;
+    QuietRules quiet;
     while (g.puzzleDepth == 0) {
         scripted_inputs = no_input;
         update_tick();
@@ -884,7 +879,7 @@ std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vecto
                             int* stepsUsed) {
     start_standard_puzzle(puzzle);
     game_state.stepsPar = par;
-    SoundsOff quiet;
+    QuietRules quiet;
     first_message.clear();
     message_observer = keep_first_message;
     for (InputSet inputs : plan) {
@@ -900,6 +895,40 @@ std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vecto
         update_tick();
     }
     return perfect ? first_message : std::string();
+}
+
+int perfect_from_here(const std::vector<InputSet>& plan) {
+    const ProgramState before = save_program();
+    int stepsUsed = -1;
+    {
+        QuietRules quiet;
+        for (size_t t = 0; t < plan.size() && game_state.perfectTimer == 0; ++t) {
+            scripted_inputs = plan[t];
+            update_tick();
+        }
+        if (game_state.perfectTimer > 0) stepsUsed = game_state.stepsUsed;
+    }
+    load_program(before);
+    return stepsUsed;
+}
+
+int record_on_platform() {
+    const GameState& g = game_state;
+    const int group = find_puzzle_group(g.platformWidth, g.puzzleDepth);
+    if (!puzzleFilesLoaded || group < 0 || g.stepsPar < 0) return -1;
+    for (int k = 0; k < puzzles_per_group; ++k) {
+        SolvePuzzle record;
+        int badRow = 0, badCol = 0;
+        if (!read_record(groupData, group, k, &record, &badRow, &badCol)) continue;
+        bool same = true;
+        for (int r = 0; r < record.depth && same; ++r)
+            for (int c = 0; c < record.width && same; ++c) {
+                CubeType type = g.puzzle[r][c] == Hidden ? Normal : g.puzzle[r][c];
+                same = type == record.cells[r][c];
+            }
+        if (same) return k;
+    }
+    return -1;
 }
 
 bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, int* badRow,

@@ -33,6 +33,28 @@ struct PackedState {
 PackedState pack(const ProgramState& state);
 void unpack(const PackedState& packed, ProgramState* state);
 
+// While it lives, the rules play with no sound but to `play`, no message observer, and the
+// scripted input; then all is put back as it was.
+struct QuietRules {
+    SoundSink sink = sound_sink;
+    void (*observer)(const char*) = message_observer;
+    InputDevices devices = input_devices;
+    InputSet scripted = scripted_inputs;
+    explicit QuietRules(void (*play)(SampleId) = nullptr) {
+        sound_sink = {play, nullptr};
+        message_observer = nullptr;
+        use_scripted_input();
+    }
+    ~QuietRules() {
+        sound_sink = sink;
+        message_observer = observer;
+        input_devices = devices;
+        scripted_inputs = scripted;
+    }
+    QuietRules(const QuietRules&) = delete;
+    QuietRules& operator=(const QuietRules&) = delete;
+};
+
 // A puzzle on its own: width x depth cells, row 0 farthest from the player.
 struct SolvePuzzle {
     int width;
@@ -46,6 +68,7 @@ struct SolveLimits {
     long long boundVisits = 100000; // steps of the lower bound's search before it stops
     bool perfectOnly = false;       // true: when no perfect exists, look for no other plan
     bool aboveBound = true;         // false: prove: look for a perfect at the lower bound only
+    bool tryPerfect = true;         // false: look straight for the fewest escapes
 };
 
 enum SolveOutcome : int {
@@ -63,6 +86,7 @@ struct SolveResult {
     // way to the state the search got nearest an end by (empty when that is the start).
     std::vector<InputSet> plan;
     long long nodes; // search nodes used
+    int bound;       // the lower bound on a fresh puzzle's perfects; -1 when not worked out
 };
 
 // Solves the puzzle on the platform, from the whole program state as it is now (game state,
@@ -91,10 +115,29 @@ int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage
 std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
                             int* stepsUsed);
 
+// Plays the plan from the program state as it is, then puts the state back. Returns the
+// stepsUsed the puzzle on the platform ends perfect with, or -1 when it does not end perfect.
+int perfect_from_here(const std::vector<InputSet>& plan);
+
+// The record of the loaded puzzle files that the puzzle on the platform was made from, while
+// it is whole, or -1 (hidden cubes count as the normal ones they were).
+int record_on_platform();
+
 // Record k of group g of a GROUP.NEW image. False when a cell in use holds a code other than
 // 0, 1 or 2; then *badRow and *badCol name the first such cell.
 bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, int* badRow,
                  int* badCol);
+
+// A record made to a plan, and the plan that ends it perfect from the standard start.
+struct Design {
+    SolvePuzzle puzzle;
+    std::vector<InputSet> plan;
+    int stepsUsed; // what the plan ends the puzzle with
+};
+// Plays `base` from its standard start for the fewest escapes (searches of `budget` nodes, each
+// solving again from where the last one led), then makes every cube that fell off black. True
+// when the same inputs, replayed through the rules, end the record so made perfect.
+bool design_record(const SolvePuzzle& base, long long budget, Design* design);
 
 // The plan as vorkane-sim script lines, equal inputs run together.
 std::vector<ScriptLine> plan_script(const std::vector<InputSet>& plan);

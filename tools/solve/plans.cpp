@@ -1,0 +1,160 @@
+#include "plans.h"
+
+#include <cstdio>
+#include <zlib.h>
+
+const char* const plans_file_name = "PLANS.BIN";
+
+namespace {
+
+constexpr unsigned char magic[8] = {'V', 'K', 'P', 'L', 1, 0, 0, 0};
+constexpr size_t header_bytes = 28;
+// Far above any real plan: a bound on what a damaged length can make the reader allocate.
+constexpr unsigned long longest_payload = 64ul << 20;
+constexpr unsigned long longest_plan = 1ul << 20;
+constexpr unsigned all_groups = (1u << puzzle_group_count) - 1;
+constexpr InputSet all_inputs = (1u << (button_count + direction_count)) - 1;
+
+unsigned long crc_of(const void* bytes, size_t size) {
+    return crc32(crc32(0, nullptr, 0), static_cast<const Bytef*>(bytes), static_cast<uInt>(size));
+}
+
+void put_word(std::vector<unsigned char>* out, unsigned long value) {
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+unsigned long word_at(const std::vector<unsigned char>& bytes, size_t at) {
+    unsigned long value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<unsigned long>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+void put_number(std::vector<unsigned char>* out, unsigned long value) {
+    for (; value >= 0x80; value >>= 7)
+        out->push_back(static_cast<unsigned char>(value | 0x80));
+    out->push_back(static_cast<unsigned char>(value));
+}
+
+// Reads a number of at most four 7-bit groups; false past the end or on a longer one.
+bool take_number(const std::vector<unsigned char>& bytes, size_t* at, unsigned long* value) {
+    *value = 0;
+    for (int shift = 0; shift < 28; shift += 7) {
+        if (*at >= bytes.size()) return false;
+        unsigned char byte = bytes[(*at)++];
+        *value |= static_cast<unsigned long>(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+template <typename Visit> void for_each_made(const PlanSet& set, Visit visit) {
+    for (int g = 0; g < puzzle_group_count; ++g)
+        if (set.groupMask & (1u << g))
+            for (int k = 0; k < set.records; ++k)
+                visit(g, k);
+}
+
+} // namespace
+
+std::vector<unsigned char> encode_plans(const PlanSet& set, const signed char* groups) {
+    std::vector<unsigned char> payload;
+    for_each_made(set, [&](int g, int k) {
+        const std::vector<InputSet>& plan = set.plans[g][k];
+        std::vector<std::pair<unsigned long, InputSet>> runs;
+        for (InputSet inputs : plan) {
+            if (!runs.empty() && runs.back().second == inputs)
+                ++runs.back().first;
+            else
+                runs.push_back({1, inputs});
+        }
+        put_number(&payload, runs.size());
+        for (const auto& run : runs) {
+            put_number(&payload, run.first);
+            put_number(&payload, run.second);
+        }
+    });
+    uLongf packedSize = compressBound(payload.size());
+    std::vector<unsigned char> out(magic, magic + sizeof magic);
+    put_word(&out, crc_of(groups, group_file_size));
+    put_word(&out, set.groupMask);
+    put_word(&out, static_cast<unsigned long>(set.records));
+    put_word(&out, payload.size());
+    put_word(&out, crc_of(payload.data(), payload.size()));
+    out.resize(header_bytes + packedSize);
+    compress2(out.data() + header_bytes, &packedSize, payload.data(), payload.size(),
+              Z_BEST_COMPRESSION);
+    out.resize(header_bytes + packedSize);
+    return out;
+}
+
+bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* groups, PlanSet* set,
+                  std::string* error) {
+    auto refuse = [error](const std::string& why) {
+        *error = why;
+        return false;
+    };
+    if (bytes.size() < header_bytes) return refuse("cut short: no whole header");
+    for (size_t i = 0; i < sizeof magic; ++i)
+        if (bytes[i] != magic[i]) return refuse("not a plans file of this version");
+    if (word_at(bytes, 8) != crc_of(groups, group_file_size))
+        return refuse("the plans belong to other puzzle files");
+    set->groupMask = static_cast<unsigned>(word_at(bytes, 12));
+    unsigned long records = word_at(bytes, 16);
+    unsigned long length = word_at(bytes, 20);
+    if (set->groupMask == 0 || (set->groupMask & ~all_groups) || records < 1 ||
+        records > puzzles_per_group || length > longest_payload)
+        return refuse("damaged header");
+    set->records = static_cast<int>(records);
+    std::vector<unsigned char> payload(length);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return refuse("cannot inflate");
+    stream.next_in = const_cast<Bytef*>(bytes.data() + header_bytes);
+    stream.avail_in = static_cast<uInt>(bytes.size() - header_bytes);
+    stream.next_out = payload.data();
+    stream.avail_out = static_cast<uInt>(length);
+    int status = inflate(&stream, Z_FINISH);
+    const bool ended = status == Z_STREAM_END, inputLeft = stream.avail_in > 0;
+    const bool outputLeft = stream.avail_out > 0;
+    inflateEnd(&stream);
+    if (!ended && status != Z_DATA_ERROR && !inputLeft) return refuse("cut short");
+    if (!ended || inputLeft || outputLeft ||
+        word_at(bytes, 24) != crc_of(payload.data(), payload.size()))
+        return refuse("damaged data");
+    size_t at = 0;
+    bool good = true;
+    for_each_made(*set, [&](int g, int k) {
+        std::vector<InputSet>& plan = set->plans[g][k];
+        plan.clear();
+        unsigned long runs = 0, ticks = 0, inputs = 0;
+        good = good && take_number(payload, &at, &runs) && runs > 0 && runs <= longest_plan;
+        for (unsigned long r = 0; good && r < runs; ++r) {
+            good = take_number(payload, &at, &ticks) && take_number(payload, &at, &inputs) &&
+                   ticks > 0 && plan.size() + ticks <= longest_plan && inputs <= all_inputs;
+            if (good) plan.insert(plan.end(), ticks, static_cast<InputSet>(inputs));
+        }
+    });
+    if (!good || at != payload.size()) return refuse("damaged plans");
+    return true;
+}
+
+bool read_plans_file(const std::string& path, const signed char* groups, PlanSet* set,
+                     std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = "cannot open it";
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) {
+        *error = "cannot read it";
+        return false;
+    }
+    return decode_plans(bytes, groups, set, error);
+}

@@ -1,0 +1,39 @@
+// The plans file beside the puzzle files: for every record made, the logical inputs, tick by
+// tick, that play it from the standard start (start_standard_puzzle) to a perfect. It is what
+// shows a par: the game never reads it.
+//
+// Layout, little-endian:
+//   0  "VKPL", then the version (1) and three zero bytes
+//   8  CRC-32 of the GROUP.NEW image the plans belong to (the pars are what a check tests, so a
+//      changed STEPS.BIN is told record by record)
+//  12  the groups made, bit g for group g; then the records made in each (1 to 200)
+//  20  the length of the payload, then its CRC-32
+//  28  the payload, deflated (zlib) to the end of the file
+// The payload holds the plans of the records made, group by group and record by record: the
+// number of runs, then each run as the ticks it lasts and the inputs held (InputSet bits), all
+// as unsigned LEB128 numbers.
+#pragma once
+
+#include "game/game.h"
+#include "sim.h"
+
+#include <string>
+#include <vector>
+
+extern const char* const plans_file_name;
+
+struct PlanSet {
+    unsigned groupMask; // bit g: group g was made
+    int records;        // records made in each group made: 0 .. records - 1
+    std::vector<InputSet> plans[puzzle_group_count][puzzles_per_group];
+};
+
+// The file's bytes for the plans of the records made, tied to the GROUP.NEW image.
+std::vector<unsigned char> encode_plans(const PlanSet& set, const signed char* groups);
+// Reads a plans file's bytes back. False, with a one-line reason in *error, when the bytes are
+// cut short or damaged, or belong to another GROUP.NEW image.
+bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* groups, PlanSet* set,
+                  std::string* error);
+// The whole file at path. False, with the reason, when it cannot be read or does not decode.
+bool read_plans_file(const std::string& path, const signed char* groups, PlanSet* set,
+                     std::string* error);
