@@ -26,3 +26,10 @@ add_rejection_tests(make_puzzles ${make_puzzles}
         "no_files|no complete GROUP.NEW|--check;/nonexistent")
 add_test(NAME solve_rejects_bad_files
          COMMAND ${solve_dir}/bad_files.sh ${solve} ${make_puzzles} ${sim})
+
+# The shipped puzzle files: every record's stored plan ends it perfect at exactly par - 1 with
+# "TRUE GENIUS!!", and vorkane-solve's scripts for them earn it too.
+add_test(NAME shipped_puzzles_certified COMMAND ${make_puzzles} --check ${CMAKE_SOURCE_DIR}/data)
+add_test(NAME shipped_puzzles_solved
+         COMMAND ${solve_dir}/shipped_solve.sh ${solve} ${sim} ${CMAKE_SOURCE_DIR}/data)
+set_tests_properties(shipped_puzzles_solved PROPERTIES TIMEOUT 600)

@@ -84,10 +84,11 @@ PackedState pack(const ProgramState& state) {
 }
 
 void unpack(const PackedState& packed, ProgramState* state) {
-    std::uint32_t words[state_words] = {};
+    char* bytes = reinterpret_cast<char*>(state);
+    std::memset(bytes, 0, sizeof *state);
     for (size_t i = 0; i < packed.at.size(); ++i)
-        words[packed.at[i]] = packed.word[i];
-    std::memcpy(static_cast<void*>(state), words, sizeof words);
+        std::memcpy(bytes + packed.at[i] * sizeof(std::uint32_t), &packed.word[i],
+                    sizeof(std::uint32_t));
 }
 
 void rest_unread_fields(ProgramState* state) {
@@ -693,7 +694,10 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
                         dominated = true;
                 if (dominated) continue;
                 seen.push_back(here);
-                child.state = pack(save_program());
+                // Flashes, falling pieces and messages only make the copy larger.
+                ProgramState kept = save_program();
+                rest_unread_fields(&kept);
+                child.state = pack(kept);
             }
             nodes->push_back(std::move(child));
             open.push(static_cast<int>(nodes->size()) - 1);
