@@ -24,6 +24,15 @@ struct StageInfo {
     WaveInfo waves[4];
 };
 
+// Rule timings that tools playing through the rules plan with; the rules use these and no
+// copies.
+// A step timer set to this runs out on the countdown of the tick that set it: the cubes
+// resolve at once.
+constexpr float resolve_this_tick = 0.001f;
+constexpr float walk_per_tick = 0.0555555556f; // a full deflection walks 1/18 cell per tick
+constexpr float roll_speed = 2.0f;             // of a row per second while nothing hurries it
+constexpr float fast_roll_speed = 20.0f;       // with FastForward held or the player crushed
+
 constexpr int stage_count = 9;
 extern const StageInfo stage_table[stage_count];
 

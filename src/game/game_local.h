@@ -4,10 +4,6 @@
 
 #include "game/game.h"
 
-// A step timer set to this runs out on the countdown of the tick that set it: the cubes
-// resolve at once.
-constexpr float resolve_this_tick = 0.001f;
-
 // The stage-clear clock: it starts just above 0, climbs to bonus_counting, where it holds while
 // the bonus counts the rows, and moves on from bonus_counted once they are counted (or at
 // once after the last stage, which has no bonus count).

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float walk_per_tick = 0.0555555556f; // a full deflection walks 1/18 cell per tick
 constexpr float degrees_per_radian = 57.295826f;
 constexpr float footstep_period = 0.25f;
 

@@ -148,7 +148,7 @@ void note_seed(unsigned seed) {
 
 void start_from_recording() {
     const RecordingStart& s = replay.start;
-    greeting_timer = s.greeting ? 8.0f : 0;
+    greeting_timer = s.greeting ? greeting_seconds : 0;
     switch_menu_open = s.switchMenuOpen;
     for (int i = 0; i < switch_count; ++i)
         *dip_switches[i].value = s.switches[i];

@@ -42,7 +42,7 @@ int run_program(const StartupPlatform& p) {
     switch_menu_open = cfg_dipsw;
     return_to_title();
     if (cfg_skipmavuko == 0) {
-        greeting_timer = 8.0f;
+        greeting_timer = greeting_seconds;
         play_sample(SampleSoftZ03);
     }
     shown_fps = 0;

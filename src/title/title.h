@@ -4,10 +4,11 @@
 
 #include "input/input.h"
 
-extern float greeting_timer; // seconds of greeting left, 0 = none
-extern float start_delay;    // seconds until the game starts, 0 = not starting
-extern float title_clock;    // seconds the title has been shown; drives the blinking
-extern int code_step;        // access-code entries matched so far
+constexpr float greeting_seconds = 8.0f; // how long the greeting shows at start
+extern float greeting_timer;             // seconds of greeting left, 0 = none
+extern float start_delay;                // seconds until the game starts, 0 = not starting
+extern float title_clock;                // seconds the title has been shown; drives the blinking
+extern int code_step;                    // access-code entries matched so far
 extern int switch_menu_open;
 extern int switch_cursor; // switch row shown by the menu
 

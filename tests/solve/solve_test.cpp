@@ -231,6 +231,26 @@ TEST_F(Solver, OutOfBudgetIsNotAProof) {
     EXPECT_EQ(result.outcome, OutOfBudget);
 }
 
+// The timings the solver plans with are the rules' own: one roll step lasts as many ticks as
+// it counts, and one tick held at full deflection walks as far as it steps in a cell.
+TEST_F(Solver, PlansWithTheRulesTimings) {
+    start_standard_puzzle(puzzle_of("NNNN/NNNN"));
+    QuietRules quiet;
+    GameState& g = game_state;
+    scripted_inputs = direction_input(Left);
+    const float x = g.playerX;
+    update_tick();
+    EXPECT_NEAR(x - g.playerX, walk_per_tick, 1e-6);
+    scripted_inputs = no_input;
+    while (g.stepTimer != 0)
+        update_tick();
+    const int front = g.puzzleFront;
+    int ticks = 0;
+    for (; g.puzzleFront == front && ticks < 1000; ++ticks)
+        update_tick();
+    EXPECT_EQ(ticks, roll_step_ticks());
+}
+
 TEST(SolverPlan, ScriptReadsBackAsThePlan) {
     const std::vector<InputSet> plan = {no_input,
                                         no_input,

@@ -3,6 +3,8 @@
 #include "shell/recording.h"
 #include "shell/shell.h"
 
+#include <algorithm>
+
 namespace {
 
 // Where the player waits for the next puzzle: the centre column, one row in front of the block
@@ -21,7 +23,7 @@ float waiting_row() {
 
 // Toward target on one axis, or nothing once within half a tick's walk.
 InputSet walk_toward(float at, float target, Direction less, Direction more) {
-    const float close = 0.03f;
+    const float close = walk_per_tick / 2;
     if (at < target - close) return direction_input(more);
     if (at > target + close) return direction_input(less);
     return no_input;
@@ -46,6 +48,14 @@ InputSet idle_inputs() {
     if (g.puzzleDepth > 0 || g.stageClearTime > 0 || g.introTimer > 0) return no_input;
     return walk_toward(g.playerX, g.platformWidth * 0.5f, Left, Right) |
            walk_toward(g.playerY, waiting_row(), Up, Down);
+}
+
+// Big puzzles get more search: the budget is for a puzzle of 16 cells, and grows with its cells.
+SolveLimits scaled_to_puzzle(SolveLimits limits) {
+    const GameState& g = game_state;
+    limits.nodeBudget =
+        std::max(limits.nodeBudget, limits.nodeBudget * g.platformWidth * g.puzzleDepth / 16);
+    return limits;
 }
 
 // The stored plan of the record on the platform, when it ends the puzzle perfect from here.
@@ -112,7 +122,7 @@ BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* pla
             SolveResult result;
             {
                 ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it
-                result = solve_current_puzzle(limits);
+                result = solve_current_puzzle(scaled_to_puzzle(limits));
             }
             // Without a whole plan the bot goes the way toward the state the search got
             // nearest an end, rather than stand while the cubes roll off.

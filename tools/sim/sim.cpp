@@ -172,7 +172,7 @@ void start_like_program(const char* puzzleDirectory, bool greeting) {
     scripted_inputs = no_input;
     load_puzzle_files_from(puzzleDirectory);
     if (greeting) {
-        greeting_timer = 8.0f;
+        greeting_timer = greeting_seconds;
         play_sample(SampleSoftZ03);
     }
     apply_switch_defaults();

@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "vorkane-solve: %d steps, not proven the fewest\n", result.stepsUsed);
     plan.insert(plan.end(), result.plan.begin(), result.plan.end());
+    // On through the perfect's lines, 1.2 seconds after the puzzle ends.
+    plan.insert(plan.end(), 90, no_input);
     std::printf("# vorkane-sim --start --switch STAGE_SELECT=%lld --pick %lld --puzzle-dir %s\n"
                 "# a perfect with stepsUsed %d, par %d\n",
                 stage, pick, directory.c_str(), result.stepsUsed, game_state.stepsPar);

@@ -214,7 +214,7 @@ InputSet step_toward(RouteTo* route) {
     if (inputs != no_input) return inputs;
     // In the cell: on to its centre, one axis at a time as each gets there.
     float dx = route->col + route->atX - g.playerX, dy = route->row + route->atY - g.playerY;
-    constexpr float half_step = 0.028f;
+    constexpr float half_step = walk_per_tick / 2;
     if (dx < -half_step) inputs |= direction_input(Left);
     if (dx > half_step) inputs |= direction_input(Right);
     if (dy < -half_step) inputs |= direction_input(Up);
@@ -384,7 +384,8 @@ void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
     // (0), let go (1), arm (2), let go (3).
     int phase = g.markPlaced && arming_captures() ? -2 : 0;
     size_t at = 0;
-    for (int n = 0; n < 40 && at < targets.size() && g.stepTimer == 0 && g.puzzleFront == front;
+    for (int n = 0; n <= roll_step_ticks() && at < targets.size() && g.stepTimer == 0 &&
+                    g.puzzleFront == front;
          ++n) {
         const Target& t = targets[at];
         const int pc = player_col();
@@ -550,7 +551,7 @@ std::string relative_key() {
     int front = g.puzzleFront;
     int rear = std::min(front - g.raisedRows, 3);
     // The phase of the step: rolling, waiting, or a resolution due on the next tick.
-    int phase = g.stepTimer == 0 ? 0 : g.stepTimer == 0.001f ? 1 : 2;
+    int phase = g.stepTimer == 0 ? 0 : g.stepTimer == resolve_this_tick ? 1 : 2;
     int fields[] = {player_col(),
                     player_row() - front,
                     g.puzzleDepth,
@@ -899,6 +900,13 @@ std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vecto
         update_tick();
     }
     return perfect ? first_message : std::string();
+}
+
+int roll_step_ticks() {
+    int ticks = 0;
+    for (float remaining = 1.0f; remaining > 0; remaining -= roll_speed * tick_step)
+        ++ticks;
+    return ticks;
 }
 
 int perfect_from_here(const std::vector<InputSet>& plan) {

@@ -115,6 +115,9 @@ int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage
 std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
                             int* stepsUsed);
 
+// The ticks one roll step of the cubes lasts while nothing hurries it, as the rules count down.
+int roll_step_ticks();
+
 // Plays the plan from the program state as it is, then puts the state back. Returns the
 // stepsUsed the puzzle on the platform ends perfect with, or -1 when it does not end perfect.
 int perfect_from_here(const std::vector<InputSet>& plan);
