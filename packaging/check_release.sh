@@ -23,11 +23,11 @@ place="$E2E_DIR/unpacked here.1"
 mkdir -p "$place"
 tar -xzf "$archive" -C "$place"
 folder=$(echo "$place"/vorkane-*)
-expected="README.md install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
+expected="COPYING README.md install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
 puzzles=0
 if [ -f "$root/data/GROUP.NEW" ] && [ -f "$root/data/STEPS.BIN" ]; then
     puzzles=1
-    expected="GROUP.NEW README.md STEPS.BIN install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
+    expected="COPYING GROUP.NEW README.md STEPS.BIN install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
 fi
 contents=$(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' ')
 [ "$contents" = "$expected" ] ||
