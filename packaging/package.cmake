@@ -64,7 +64,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The vorkane developers <vorkane@vorkane.org>")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorkane.org/)
 # The OpenGL drivers are loaded at run time, so no library dependency names them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libgl1-mesa-dri)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
