@@ -10,6 +10,10 @@
 # unwritable  a settings file that cannot be written: the game still starts, nothing on disk
 #             changes
 # long        values longer than the screen edits are wide show whole, each digit apart
+# lockedfolder  a player (nobody) who may not write the program's folder: a settings file beside
+#             the program that the player may write is read and saved in place, its foreign
+#             lines kept; once the player may not write it, ~/.config/vorkane/vorkane.ini is
+#             used and the file beside the program stays as it is
 # deleted     the program's file removed while the dialog is open: Enter saves to vorkane.ini
 set -u
 scenario=$1
@@ -178,6 +182,46 @@ long)
     done
     click "$w" 290 29 # "Die"
     expect_exit_without_game_window die
+    ;;
+lockedfolder)
+    # The program's folder is root's; the player's home is their own.
+    chmod 0755 "$E2E_DIR"
+    home=$E2E_DIR/home
+    mkdir "$home"
+    chown nobody:nogroup "$home"
+    as_player() {
+        (cd "$E2E_DIR" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env -u XDG_CONFIG_HOME HOME="$home" SDL_AUDIODRIVER=dummy ./vorkane) \
+            </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
+        E2E_GAME_PID=$!
+    }
+    # play_as_player WIDTH HEIGHT: the dialog, "Play", a game window of that size, Escape.
+    play_as_player() {
+        as_player
+        w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
+        click "$w" 290 12 # "Play"
+        g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Play"
+        read -r width height <<<"$(e2e_window_size "$g")"
+        [ "$width $height" = "$1 $2" ] || e2e_fail "game window ${width}x$height, expected $1x$2"
+        quit_game "$g"
+    }
+    printf '; mine\n[screen]\nwidth=800\nheight=600\n[mine]\nx=1\n' >"$ini"
+    chown nobody:nogroup "$ini"
+    inode=$(stat -c %i "$ini")
+    play_as_player 800 600
+    [ "$(stat -c '%i %U' "$ini")" = "$inode nobody" ] || e2e_fail "the file was not saved in place"
+    for line in '; mine' '[mine]' x=1 width=800 height=600 a=32 maxy=32767; do
+        grep -qxF "$line" "$ini" || e2e_fail "no line $line in the saved file"
+    done
+    [ ! -e "$home/.config" ] || e2e_fail "a file the player may write was passed over"
+
+    # The same file, now root's: the player's own file takes its place.
+    chown root:root "$ini"
+    cp "$ini" "$E2E_DIR/before.ini"
+    play_as_player 640 480
+    cmp -s "$ini" "$E2E_DIR/before.ini" || e2e_fail "a file the player may not write changed"
+    grep -qx width=640 "$home/.config/vorkane/vorkane.ini" ||
+        e2e_fail "Play saved no ~/.config/vorkane/vorkane.ini"
     ;;
 deleted)
     rm -f "$ini"
