@@ -29,7 +29,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORKANE_TESTS=OFF >/de
 cmake --build "$build" -j "$(nproc)" --target vorkane deb_files >/dev/null
 rm -f "$build"/vorkane_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-package=$(ls "$build"/vorkane_*_amd64.deb)
+package=$(ls "$build"/vorkane_*_"$(dpkg --print-architecture)".deb)
 
 . "$root/tests/support/e2e.sh"
 echo "package: $package ($(du -k "$package" | cut -f1) kB)"
@@ -89,7 +89,7 @@ e2e_start_xvfb
 as_player /usr/games/vorkane </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
 E2E_GAME_PID=$!
 d=$(e2e_wait_window "vorkane configure" 30) || e2e_fail "no settings dialog"
-xdotool mousemove --window "$d" 580 21 click 1 # "Play"
+e2e_dialog_click "$d" 290 12 # "Play"
 w=$(e2e_wait_window vorkane 30) || e2e_fail "no game window after Play"
 settings="$home/.config/vorkane/vorkane.ini"
 [ -f "$settings" ] || e2e_fail "Play saved no $settings"

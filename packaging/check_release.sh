@@ -40,7 +40,7 @@ export SDL_AUDIODRIVER=dummy
 (cd / && exec "$folder/vorkane") </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
 E2E_GAME_PID=$!
 d=$(e2e_wait_window "vorkane configure" 30) || e2e_fail "no settings dialog"
-xdotool mousemove --window "$d" 580 21 click 1 # "Play"
+e2e_dialog_click "$d" 290 12 # "Play"
 w=$(e2e_wait_window vorkane 30) || e2e_fail "no game window after Play"
 e2e_wait_drawn "$w" "$build/release-greeting.png" || e2e_fail "the game window shows one flat colour"
 e2e_focus "$w"
