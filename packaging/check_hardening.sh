@@ -20,8 +20,9 @@ elf=$(LC_ALL=C readelf -hlSdW --dyn-syms "$program" 2>/dev/null) || {
     echo "check_hardening.sh: $program is no ELF file" >&2
     exit 2
 }
-grep -Eq '^ +Type: +DYN' <<<"$elf" && grep -Eq '^ +INTERP ' <<<"$elf" ||
+if ! grep -Eq '^ +Type: +DYN' <<<"$elf" || ! grep -Eq '^ +INTERP ' <<<"$elf"; then
     complain "not a position-independent executable"
+fi
 grep -Eq '^ +GNU_RELRO ' <<<"$elf" || complain "no read-only relocations (GNU_RELRO)"
 grep -Eq '\((FLAGS|FLAGS_1)\) +.*\b(BIND_NOW|NOW)\b' <<<"$elf" ||
     complain "symbols not bound at start (BIND_NOW)"
