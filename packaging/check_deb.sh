@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package with cpack -G DEB in build-deb/ and checks it as a system install,
 # as root on this machine (it installs and removes the package; not for CI):
-#   lintian reports no error (its warnings are printed); the installed desktop entry passes
+#   lintian, pedantic and with its informational tags, reports no tag at all; the program is
+#   hardened as Debian's are (packaging/check_hardening.sh and hardening-check) and carries no
+#   .comment section; the installed desktop entry passes
 #   desktop-file-validate and the metainfo appstreamcli validate; apt installs the package;
 #   the installed game, run by a user who cannot write /usr/games in a private Xvfb, shows the
 #   settings dialog, saves to ~/.config/vorkane/vorkane.ini on "Play", shows the title with
@@ -12,7 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/setup.sh"
 # shellcheck disable=SC2086
-ensure_packages $runtime_packages $test_packages dpkg-dev lintian desktop-file-utils appstream
+ensure_packages $runtime_packages $test_packages dpkg-dev lintian desktop-file-utils appstream \
+    devscripts
 [ "$(id -u)" = 0 ] || {
     echo "check_deb.sh installs a package: run it as root" >&2
     exit 2
@@ -26,19 +29,30 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORKANE_TESTS=OFF >/de
 cmake --build "$build" -j "$(nproc)" --target vorkane deb_files >/dev/null
 rm -f "$build"/vorkane_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-package=$(ls "$build"/vorkane_*_amd64.deb)
+package=$(ls "$build"/vorkane_*_"$(dpkg --print-architecture)".deb)
 
 . "$root/tests/support/e2e.sh"
 echo "package: $package ($(du -k "$package" | cut -f1) kB)"
 dpkg-deb --field "$package" Depends Recommends | sed 's/^/  /'
 
-lintian --tag-display-limit 0 "$package" >"$E2E_DIR/lintian.txt" 2>&1 || true
-echo "lintian:"
+# Lintian's own complaint about running as root goes to standard error; its tags, one a line
+# as "E: vorkane: tag ...", to standard output.
+lintian --pedantic -I --tag-display-limit 0 "$package" >"$E2E_DIR/lintian.txt" \
+    2>"$E2E_DIR/lintian-errors.txt" || true
+echo "lintian --pedantic -I: $(grep -c '^[A-Z]: ' "$E2E_DIR/lintian.txt") tags"
 sed 's/^/  /' "$E2E_DIR/lintian.txt"
-grep -q '^E: ' "$E2E_DIR/lintian.txt" && e2e_fail "lintian reports errors"
+grep -q '^[A-Z]: ' "$E2E_DIR/lintian.txt" && e2e_fail "lintian reports tags"
+grep -qv 'running with root privileges' "$E2E_DIR/lintian-errors.txt" &&
+    e2e_fail "lintian failed: $(cat "$E2E_DIR/lintian-errors.txt")"
 
 unpacked="$E2E_DIR/unpacked"
 dpkg-deb -x "$package" "$unpacked"
+"$root/packaging/check_hardening.sh" "$unpacked/usr/games/vorkane" ||
+    e2e_fail "the packaged program is not hardened"
+# Debian 12's C library start files carry no control-flow protection mark, so no program linked
+# here, Debian's own included, has it: hardening-check is asked for everything else.
+hardening-check --nocfprotection "$unpacked/usr/games/vorkane" | sed 's/^/  /' ||
+    e2e_fail "hardening-check finds the packaged program wanting"
 desktop-file-validate "$unpacked/usr/share/applications/vorkane.desktop" ||
     e2e_fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.vorkane.vorkane.metainfo.xml" ||
@@ -75,7 +89,7 @@ e2e_start_xvfb
 as_player /usr/games/vorkane </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
 E2E_GAME_PID=$!
 d=$(e2e_wait_window "vorkane configure" 30) || e2e_fail "no settings dialog"
-xdotool mousemove --window "$d" 580 21 click 1 # "Play"
+e2e_dialog_click "$d" 290 12 # "Play"
 w=$(e2e_wait_window vorkane 30) || e2e_fail "no game window after Play"
 settings="$home/.config/vorkane/vorkane.ini"
 [ -f "$settings" ] || e2e_fail "Play saved no $settings"

@@ -23,11 +23,11 @@ place="$E2E_DIR/unpacked here.1"
 mkdir -p "$place"
 tar -xzf "$archive" -C "$place"
 folder=$(echo "$place"/vorkane-*)
-expected="README.md install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
+expected="COPYING README.md install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
 puzzles=0
 if [ -f "$root/data/GROUP.NEW" ] && [ -f "$root/data/STEPS.BIN" ]; then
     puzzles=1
-    expected="GROUP.NEW README.md STEPS.BIN install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
+    expected="COPYING GROUP.NEW README.md STEPS.BIN install-menu-entry.sh vorkane vorkane.desktop vorkane.png "
 fi
 contents=$(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' ')
 [ "$contents" = "$expected" ] ||
@@ -40,7 +40,7 @@ export SDL_AUDIODRIVER=dummy
 (cd / && exec "$folder/vorkane") </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
 E2E_GAME_PID=$!
 d=$(e2e_wait_window "vorkane configure" 30) || e2e_fail "no settings dialog"
-xdotool mousemove --window "$d" 580 21 click 1 # "Play"
+e2e_dialog_click "$d" 290 12 # "Play"
 w=$(e2e_wait_window vorkane 30) || e2e_fail "no game window after Play"
 e2e_wait_drawn "$w" "$build/release-greeting.png" || e2e_fail "the game window shows one flat colour"
 e2e_focus "$w"

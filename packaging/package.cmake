@@ -1,22 +1,23 @@
 # Two packages from one build, each a set of install() rules of its own (a CPack component):
 #
 #  cpack            vorkane-1.0-Linux.tar.gz, one folder holding the program, the README, the
-#                   puzzle files (when data/ holds them), a desktop entry with its icon, and the
-#                   script that puts the entry into the user's menu with the folder's full path,
-#                   started in that folder, where the game finds the puzzle files. The program
-#                   keeps its settings file beside itself, so the folder is meant to be unpacked
-#                   where its user can write.
+#                   licence, the puzzle files (when data/ holds them), a desktop entry with its
+#                   icon, and the script that puts the entry into the user's menu with the
+#                   folder's full path, started in that folder, where the game finds the puzzle
+#                   files. The program keeps its settings file beside itself, so the folder is
+#                   meant to be unpacked where its user can write.
 #  cpack -G DEB     vorkane_1.0_amd64.deb, installed system-wide under /usr: the program in
 #                   /usr/games, the puzzle files (when data/ holds them) in the folder the game
 #                   looks in, the desktop entry, the icons, the AppStream metainfo, the manual
-#                   page and the copyright. Depends come from dpkg-shlibdeps.
+#                   page and the copyright file, which points to Debian's own copy of the
+#                   licence. Depends come from dpkg-shlibdeps.
 set(puzzle_files)
 if(EXISTS ${CMAKE_SOURCE_DIR}/data/GROUP.NEW AND EXISTS ${CMAKE_SOURCE_DIR}/data/STEPS.BIN)
   set(puzzle_files data/GROUP.NEW data/STEPS.BIN)
 endif()
 
 install(TARGETS vorkane RUNTIME DESTINATION . COMPONENT archive)
-install(FILES README.md ${puzzle_files} packaging/vorkane.desktop
+install(FILES README.md COPYING ${puzzle_files} packaging/vorkane.desktop
         packaging/icons/128x128/vorkane.png DESTINATION . COMPONENT archive)
 install(PROGRAMS packaging/install-menu-entry.sh DESTINATION . COMPONENT archive)
 
@@ -63,7 +64,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The vorkane developers <vorkane@vorkane.org>")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorkane.org/)
 # The OpenGL drivers are loaded at run time, so no library dependency names them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libgl1-mesa-dri)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

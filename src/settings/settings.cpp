@@ -99,9 +99,9 @@ std::string settings_path_for(const std::string& executablePath) {
     return executablePath.substr(0, dot) + ".ini";
 }
 
-std::string settings_location(const std::string& besidePath, bool folderWritable,
+std::string settings_location(const std::string& besidePath, bool besideWritable,
                               const char* xdgConfigHome, const char* home) {
-    if (folderWritable) return besidePath;
+    if (besideWritable) return besidePath;
     std::string config;
     if (xdgConfigHome && xdgConfigHome[0] == '/')
         config = xdgConfigHome;
@@ -153,8 +153,11 @@ std::string settings_beside_program() {
 
 std::string settings_file_path() {
     std::string beside = settings_beside_program();
-    return settings_location(beside, access(folder_of(beside).c_str(), W_OK) == 0,
-                             std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    // A file its user may write is saved in place, wherever it lies; a writable folder takes a
+    // new one.
+    bool writable =
+        access(beside.c_str(), W_OK) == 0 || access(folder_of(beside).c_str(), W_OK) == 0;
+    return settings_location(beside, writable, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 void load_settings_from(const std::string& path) {

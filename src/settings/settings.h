@@ -94,12 +94,13 @@ extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_ma
 SettingDef* find_setting(const char* section, const char* key);
 
 // The executable's path with its file name's extension replaced by ".ini", when its user can
-// write the program's folder; else "vorkane.ini" in the user's configuration folder.
+// write that file or the program's folder; else "vorkane.ini" in the user's configuration
+// folder.
 std::string settings_file_path();
-// The settings file beside besidePath, or in the configuration folder when the folder of
-// besidePath is not writable: $XDG_CONFIG_HOME/vorkane/ (an absolute path), else
-// $HOME/.config/vorkane/; beside it after all when neither is known.
-std::string settings_location(const std::string& besidePath, bool folderWritable,
+// besidePath when its user can save there (besideWritable: the file or its folder is
+// writable), else the file in the configuration folder: $XDG_CONFIG_HOME/vorkane/ (an absolute
+// path), else $HOME/.config/vorkane/; besidePath after all when neither is known.
+std::string settings_location(const std::string& besidePath, bool besideWritable,
                               const char* xdgConfigHome, const char* home);
 // The same rule for any executable path.
 std::string settings_path_for(const std::string& executablePath);

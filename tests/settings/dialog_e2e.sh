@@ -10,6 +10,10 @@
 # unwritable  a settings file that cannot be written: the game still starts, nothing on disk
 #             changes
 # long        values longer than the screen edits are wide show whole, each digit apart
+# lockedfolder  a player (nobody) who may not write the program's folder: a settings file beside
+#             the program that the player may write is read and saved in place, its foreign
+#             lines kept; once the player may not write it, ~/.config/vorkane/vorkane.ini is
+#             used and the file beside the program stays as it is
 # deleted     the program's file removed while the dialog is open: Enter saves to vorkane.ini
 set -u
 scenario=$1
@@ -19,16 +23,6 @@ shot=${4:-}
 . "$(dirname "$0")/../support/e2e.sh"
 
 dialog="vorkane configure"
-
-# Dialog units to window pixels, as the dialog lays itself out.
-px_x() { echo $(($1 * 2)); }
-px_y() { echo $((($1 * 7 + 2) / 4)); }
-
-# click WINDOW X_UNITS Y_UNITS
-click() {
-    xdotool mousemove --window "$1" "$(px_x "$2")" "$(px_y "$3")" click 1
-    sleep 0.2
-}
 
 window_exists() {
     [ -n "$(xdotool search --name "^$1\$" 2>/dev/null)" ]
@@ -85,7 +79,7 @@ die)
             [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
             probe "$E2E_DIR/dialog.png" 300 4 192 192 192 # window background
             probe "$E2E_DIR/dialog.png" 24 64 255 255 255 # the width edit, left of its text
-            click "$w" 290 29                             # "Die"
+            e2e_dialog_click "$w" 290 29                  # "Die"
         elif [ "$way" = escape ]; then
             e2e_focus "$w"
             e2e_key Escape
@@ -103,12 +97,12 @@ play)
     window_exists vorkane && e2e_fail "the game window opened before the dialog closed"
     for edit in "20 37 800" "55 37 600"; do # width and height edits: select all, type
         read -r x y value <<<"$edit"
-        click "$w" "$x" "$y"
+        e2e_dialog_click "$w" "$x" "$y"
         xdotool key ctrl+a
         xdotool type --delay 50 "${value:0:1}x${value:1}" # the x is refused
     done
-    click "$w" 70 12   # "Don't ask next"
-    click "$w" 290 12  # "Play"
+    e2e_dialog_click "$w" 70 12  # "Don't ask next"
+    e2e_dialog_click "$w" 290 12 # "Play"
     g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Play"
     window_exists "$dialog" && e2e_fail "the dialog is still up"
     read -r width height <<<"$(e2e_window_size "$g")"
@@ -152,7 +146,7 @@ unwritable)
     before=$(listing)
     e2e_launch SDL_AUDIODRIVER=dummy
     w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
-    click "$w" 290 12 # "Play"
+    e2e_dialog_click "$w" 290 12 # "Play"
     g=$(e2e_wait_window vorkane 20) || e2e_fail "the game did not start"
     [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(listing)"
     quit_game "$g"
@@ -166,18 +160,58 @@ long)
     # Inside each edit's frame, the runs of columns holding dark pixels: one per digit.
     for edit in "10 4" "45 6" "80 2"; do
         read -r x digits <<<"$edit"
-        left=$(($(px_x "$x") + 2))
-        width=$(($(px_x $((x + 20))) - left - 2))
-        top=$(($(px_y 30) + 2))
-        height=$(($(px_y 44) - top - 2))
+        left=$(($(e2e_dialog_px_x "$x") + 2))
+        width=$(($(e2e_dialog_px_x $((x + 20))) - left - 2))
+        top=$(($(e2e_dialog_px_y 30) + 2))
+        height=$(($(e2e_dialog_px_y 44) - top - 2))
         runs=$(/usr/bin/convert "$E2E_DIR/dialog.png" -crop "${width}x$height+$left+$top" \
             -threshold 50% -negate -scale "${width}x1!" -threshold 0 txt:- | awk -F'[,: ]+' '
             /^[0-9]/ { ink = $0 ~ /#FFFFFF|white/; if (ink && !last) n++; last = ink }
             END { print n + 0 }')
         [ "$runs" = "$digits" ] || e2e_fail "edit at $x shows $runs digits of $digits"
     done
-    click "$w" 290 29 # "Die"
+    e2e_dialog_click "$w" 290 29 # "Die"
     expect_exit_without_game_window die
+    ;;
+lockedfolder)
+    # The program's folder is root's; the player's home is their own.
+    chmod 0755 "$E2E_DIR"
+    home=$E2E_DIR/home
+    mkdir "$home"
+    chown nobody:nogroup "$home"
+    as_player() {
+        (cd "$E2E_DIR" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env -u XDG_CONFIG_HOME HOME="$home" SDL_AUDIODRIVER=dummy ./vorkane) \
+            </dev/null >"$E2E_OUT" 2>"$E2E_ERR" &
+        E2E_GAME_PID=$!
+    }
+    # play_as_player WIDTH HEIGHT: the dialog, "Play", a game window of that size, Escape.
+    play_as_player() {
+        as_player
+        w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
+        e2e_dialog_click "$w" 290 12 # "Play"
+        g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after Play"
+        read -r width height <<<"$(e2e_window_size "$g")"
+        [ "$width $height" = "$1 $2" ] || e2e_fail "game window ${width}x$height, expected $1x$2"
+        quit_game "$g"
+    }
+    printf '; mine\n[screen]\nwidth=800\nheight=600\n[mine]\nx=1\n' >"$ini"
+    chown nobody:nogroup "$ini"
+    inode=$(stat -c %i "$ini")
+    play_as_player 800 600
+    [ "$(stat -c '%i %U' "$ini")" = "$inode nobody" ] || e2e_fail "the file was not saved in place"
+    for line in '; mine' '[mine]' x=1 width=800 height=600 a=32 maxy=32767; do
+        grep -qxF "$line" "$ini" || e2e_fail "no line $line in the saved file"
+    done
+    [ ! -e "$home/.config" ] || e2e_fail "a file the player may write was passed over"
+
+    # The same file, now root's: the player's own file takes its place.
+    chown root:root "$ini"
+    cp "$ini" "$E2E_DIR/before.ini"
+    play_as_player 640 480
+    cmp -s "$ini" "$E2E_DIR/before.ini" || e2e_fail "a file the player may not write changed"
+    grep -qx width=640 "$home/.config/vorkane/vorkane.ini" ||
+        e2e_fail "Play saved no ~/.config/vorkane/vorkane.ini"
     ;;
 deleted)
     rm -f "$ini"

@@ -3,7 +3,7 @@ target_link_libraries(settings_tests PRIVATE vorkane_platform)
 
 # The dialog as a player meets it: the real program under Xvfb, clicked and typed at with
 # xdotool. The "die" and "long" runs keep screenshots of the dialog as settings_dialog_*.png.
-foreach(scenario die play shift unwritable deleted long)
+foreach(scenario die play shift unwritable deleted long lockedfolder)
   add_test(NAME settings_dialog_e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/settings/dialog_e2e.sh ${scenario}
                    $<TARGET_FILE:vorkane> $<TARGET_FILE:xclose>

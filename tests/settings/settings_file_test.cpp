@@ -387,7 +387,7 @@ TEST_F(SettingsFile, WhatCannotBeReadIsNeitherReadNorReplaced) {
     } cases[] = {
         {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }},
         {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
-        {"device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }},
+        {"device", [](const std::string& p) { EXPECT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
         {"too large",
          [](const std::string& p) {
              std::ofstream(p) << "[screen]\nwidth=9\n" << std::string(ini_max_bytes, ';');

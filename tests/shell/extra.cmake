@@ -28,3 +28,10 @@ add_test(NAME shell_pace_e2e
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/pace_e2e.sh $<TARGET_FILE:vorkane>
                  $<TARGET_FILE:swaplog>)
 set_tests_properties(shell_pace_e2e PROPERTIES TIMEOUT 120)
+
+# A hardened build's program as the release archive and the Debian package carry it
+# (packaging/hardening.cmake).
+if(vorkane_hardened)
+  add_test(NAME shell_hardened
+           COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/check_hardening.sh $<TARGET_FILE:vorkane>)
+endif()

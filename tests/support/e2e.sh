@@ -14,6 +14,7 @@
 #   e2e_zuza_share "$w"                  # how much of the title's "ZUZA" corner is white
 #   e2e_wait_drawn "$w" "$E2E_DIR/a.png" # screenshot once the window shows more than one colour
 #   e2e_wait_until 10 CMD ARGS           # until CMD succeeds, or fails after 10 s
+#   e2e_dialog_click "$d" 290 12         # a click in the settings dialog, in dialog units ("Play")
 #   E2E_XCLOSE=/path/to/xclose e2e_close "$w"   # close request (WM_DELETE_WINDOW)
 #   e2e_wait_exit 10                     # sets E2E_STATUS: exit status, or "timeout"
 #   e2e_fail "message"                   # prints the message and the program's output, exits 1
@@ -211,6 +212,17 @@ e2e_shot_is_drawn() {
 # frame, not one flat colour.
 e2e_wait_drawn() {
     e2e_wait_until "${3:-20}" e2e_shot_is_drawn "$1" "$2"
+}
+
+# Dialog units to window pixels, as the settings dialog lays itself out (dialog_px_x and
+# dialog_px_y in src/dialog).
+e2e_dialog_px_x() { echo $(($1 * 2)); }
+e2e_dialog_px_y() { echo $((($1 * 7 + 2) / 4)); }
+
+# e2e_dialog_click WINDOW X_UNITS Y_UNITS: a click at that place of the settings dialog.
+e2e_dialog_click() {
+    xdotool mousemove --window "$1" "$(e2e_dialog_px_x "$2")" "$(e2e_dialog_px_y "$3")" click 1
+    sleep 0.2
 }
 
 # Sends the window a close request, as a window manager's close button does.
