@@ -2,7 +2,7 @@
 // crash; what it accepts is played through the real tick, the first ticks of it at least.
 #include "game/game.h"
 #include "input/input.h"
-#include "shell/recording.h"
+#include "play/recording.h"
 #include "shell/shell.h"
 
 #include <cstdint>

@@ -1,17 +1,11 @@
-#include "shell/shell.h"
+#include "play/play.h"
 
 #include "game/game.h"
 #include "input/input.h"
-#include "shell/recording.h"
+#include "play/recording.h"
 #include "title/title.h"
 
 int in_game;
-std::atomic<int> frame_count{0};
-std::atomic<int> shown_fps{0};
-
-long long next_timer_deadline(long long due, long long now, long long period) {
-    return now - due < period ? due + period : now + period;
-}
 
 void return_to_title() {
     in_game = 0;
@@ -33,8 +27,6 @@ void reset_program_state() {
     return_to_title();
     switch_menu_open = 0;
     switch_cursor = 0;
-    frame_count = 0;
-    shown_fps = 0;
 }
 
 void start_game() {

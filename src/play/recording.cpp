@@ -1,7 +1,7 @@
-#include "shell/recording.h"
+#include "play/recording.h"
 
 #include "input/input.h"
-#include "shell/shell.h"
+#include "play/play.h"
 #include "title/title.h"
 
 #include <cerrno>

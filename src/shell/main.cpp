@@ -1,5 +1,5 @@
 #include "shell/options.h"
-#include "shell/recording.h"
+#include "play/recording.h"
 #include "desktop/desktop.h"
 #include "shell/shell_platform.h"
 

@@ -9,7 +9,7 @@
 #include "input/input_platform.h"
 #include "settings/settings.h"
 #include "shell/frame_gl.h"
-#include "shell/recording.h"
+#include "play/recording.h"
 
 #include <SDL_mixer.h>
 

@@ -1,12 +1,10 @@
 // Program shell: start-up in its fixed order, the main loop with its timer-driven tick, frame
-// composition and shutdown. The mode flag and the per-tick logic are here too, free of SDL, so
-// tools can run the game without a window.
+// composition and shutdown. The tick's logic it runs is headless play's (play/play.h).
 #pragma once
 
-#include <atomic>
+#include "play/play.h"
 
-// 0 on the title screen, 1 in a game.
-extern int in_game;
+#include <atomic>
 
 // Frames swapped since the last once-a-second sample; shared with the timer thread.
 extern std::atomic<int> frame_count;
@@ -17,25 +15,6 @@ extern std::atomic<int> shown_fps;
 // same unit: the next step of its grid, or one period after NOW once the timer has fallen a
 // whole period behind, so that a late wake never brings a burst of catch-up ticks.
 long long next_timer_deadline(long long due, long long now, long long period);
-
-// Puts the program back on the title screen.
-void return_to_title();
-// Leaves the title for a new game.
-void start_game();
-
-// Every value of the game, the input, the title and the mode as the process starts with them:
-// no puzzle files, the switches at their defaults, the random generator at its first seed and
-// no fixed seed. The settings and the seams (devices, sound sink, message observer) are left as
-// they are. Tools and tests start from here.
-void reset_program_state();
-
-// The logic of one tick: sample the input, then advance the game or the title, and change
-// between them where the game or the title asks for it.
-void update_tick();
-// One tick as the window runs it, without drawing: update_tick, then what the tick's frame
-// advances in a game (the camera memory and the message scroll). Tools that run the rules
-// headless call this.
-void run_headless_tick();
 
 // The platform side of start-up, one operation per step, so the order of the steps and their
 // early returns can be followed without SDL.

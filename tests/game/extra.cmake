@@ -69,3 +69,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/data/GROUP.NEW AND EXISTS ${CMAKE_SOURCE_DIR}/data
   set_tests_properties(sim_bot_clears_every_stage PROPERTIES
                        PASS_REGULAR_EXPRESSION "; 9 stages cleared;" TIMEOUT 900)
 endif()
+
+# A whole game won by the bot with the shipped puzzle files, kept as a recording to watch.
+add_test(NAME sim_won_game_replays
+         COMMAND ${sim_dir}/won_game.sh ${sim} ${CMAKE_SOURCE_DIR}/data/won-game.vkr
+                 ${CMAKE_SOURCE_DIR}/data)

@@ -2,7 +2,7 @@
 // values; a game that goes another way is caught at the next check; damaged files are refused.
 #include "driver.h"
 
-#include "shell/recording.h"
+#include "play/recording.h"
 
 #include <gtest/gtest.h>
 

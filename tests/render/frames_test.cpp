@@ -35,7 +35,10 @@ class Frames : public testing::Test {
         init_gl_state();
         reset_program_state();
     }
-    void TearDown() override { reset_program_state(); }
+    void TearDown() override {
+        reset_program_state();
+        shown_fps = 0;
+    }
     // Pixels of the box (x0, y0)-(x1, y1) brighter than the threshold.
     int bright_pixels(int x0, int y0, int x1, int y1, int threshold) const {
         int count = 0;

@@ -6,7 +6,7 @@
 #include "plans.h"
 #include "solve.h"
 
-#include "shell/shell.h"
+#include "play/play.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "bot.h"
 
-#include "shell/recording.h"
-#include "shell/shell.h"
+#include "play/recording.h"
+#include "play/play.h"
 
 #include <algorithm>
 

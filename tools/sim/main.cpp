@@ -4,8 +4,8 @@
 #include "sim.h"
 
 #include "game/game.h"
-#include "shell/recording.h"
-#include "shell/shell.h"
+#include "play/recording.h"
+#include "play/play.h"
 
 #include <chrono>
 #include <climits>

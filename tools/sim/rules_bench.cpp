@@ -3,7 +3,7 @@
 #include "sim.h"
 
 #include "game/game.h"
-#include "shell/shell.h"
+#include "play/play.h"
 
 #include <benchmark/benchmark.h>
 

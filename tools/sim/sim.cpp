@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
+#include "play/play.h"
 #include "title/title.h"
 
 #include <cctype>

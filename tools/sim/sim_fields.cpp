@@ -2,7 +2,7 @@
 #include "sim.h"
 
 #include "game/game.h"
-#include "shell/shell.h"
+#include "play/play.h"
 #include "title/title.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "sim.h"
 
 #include "game/game.h"
-#include "shell/shell.h"
+#include "play/play.h"
 #include "title/title.h"
 
 #include <cerrno>

@@ -5,7 +5,7 @@
 // The replay through the rules is what decides; the colour change is only the guess.
 #include "solve.h"
 
-#include "shell/shell.h"
+#include "play/play.h"
 
 namespace {
 

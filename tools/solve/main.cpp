@@ -4,7 +4,7 @@
 #include "plans.h"
 #include "solve.h"
 
-#include "shell/shell.h"
+#include "play/play.h"
 
 #include <cstdlib>
 #include <unistd.h>

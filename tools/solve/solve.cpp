@@ -44,7 +44,7 @@
 #include "solve.h"
 
 #include "input/input.h"
-#include "shell/shell.h"
+#include "play/play.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The shipped recording of a whole game the bot won replays with the shipped puzzle files, every
+# check value agreeing to the last tick, and its trace clears the last stage. When the rules
+# change, this is the first test to tell.
+#   won_game.sh SIM RECORDING PUZZLE_DIR
+set -uo pipefail
+sim=$1
+recording=$2
+puzzles=$3
+trace=$(mktemp)
+trap 'rm -f "$trace"' EXIT
+"$sim" --replay "$recording" --puzzle-dir "$puzzles" --fields stageIndex,allStagesCleared \
+    >"$trace" </dev/null
+status=$?
+if [[ $status != 0 ]]; then
+    echo "the replay ended with status $status"
+    exit 1
+fi
+if ! grep -q ' stageIndex=8 allStagesCleared=1$' "$trace"; then
+    echo "the replay does not clear the last stage; it ends: $(tail -n 1 "$trace")"
+    exit 1
+fi

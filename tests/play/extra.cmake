@@ -1,0 +1,3 @@
+# Recording and playback run through the real tick with the game tests' driver.
+target_link_libraries(play_tests PRIVATE vorkane_sim)
+target_include_directories(play_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/game)
