@@ -14,7 +14,6 @@ Replay replay;
 namespace {
 
 const char magic[8] = {'V', 'K', 'R', 'E', 'C', 'O', 'R', 'D'};
-constexpr size_t header_bytes = 8 + 2 + 3 + 4 * switch_count + 1 + 4 + 4;
 constexpr int input_bit_count = 2 * button_count + 2 * direction_count + 2;
 // The largest axis reading the input folding gives: a raw pad value over a divisor of 1.
 constexpr float axis_limit = 32768;
@@ -30,46 +29,102 @@ struct Hash {
     template <typename T> void add(const T& item) { add(&item, sizeof item); }
 };
 
-uint32_t get_u32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-float get_f32(const unsigned char* p) {
-    uint32_t bits = get_u32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void put_u8(std::string* out, unsigned v) {
-    out->push_back(static_cast<char>(v & 0xff));
-}
-
-void put_u32(std::string* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        put_u8(out, v >> (8 * i));
-}
-
-void put_f32(std::string* out, float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    put_u32(out, bits);
-}
-
-// Bytes each kind of entry takes after its kind byte.
-size_t entry_body_size(unsigned char kind) {
-    switch (kind) {
-    case InputRun:
-        return 16;
-    case SeedRecord:
-        return 4;
-    case CheckRecord:
-        return 8;
-    case EndRecord:
-        return 4;
-    default:
-        return 0;
+// The file's fields, each described once in file order by header_fields and entry_fields; the
+// same description writes them (Put), reads them (Get) and sizes them (Size). Numbers are
+// little-endian: unsigned 8, 16 and 32 bits, signed 32 bits, IEEE single precision.
+struct Put {
+    std::string* out;
+    void bytes(uint32_t v, int count) {
+        for (int i = 0; i < count; ++i)
+            out->push_back(static_cast<char>(v >> (8 * i) & 0xff));
     }
+    template <typename T> void u8(T& v) { bytes(static_cast<uint32_t>(v), 1); }
+    template <typename T> void u16(T& v) { bytes(static_cast<uint32_t>(v), 2); }
+    template <typename T> void u32(T& v) { bytes(static_cast<uint32_t>(v), 4); }
+    void f32(float& f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        bytes(bits, 4);
+    }
+};
+
+struct Get {
+    const unsigned char* p;
+    uint32_t bytes(int count) {
+        uint32_t v = 0;
+        for (int i = 0; i < count; ++i)
+            v |= uint32_t(*p++) << (8 * i);
+        return v;
+    }
+    template <typename T> void u8(T& v) { v = static_cast<T>(bytes(1)); }
+    template <typename T> void u16(T& v) { v = static_cast<T>(bytes(2)); }
+    template <typename T> void u32(T& v) { v = static_cast<T>(bytes(4)); }
+    void f32(float& f) {
+        uint32_t bits = bytes(4);
+        std::memcpy(&f, &bits, sizeof f);
+    }
+};
+
+struct Size {
+    size_t bytes = 0;
+    template <typename T> void u8(T&) { bytes += 1; }
+    template <typename T> void u16(T&) { bytes += 2; }
+    template <typename T> void u32(T&) { bytes += 4; }
+    void f32(float&) { bytes += 4; }
+};
+
+// The header after the magic: the version, the start's settings, and the number of switches
+// the file holds, which must be this program's.
+template <typename Io>
+void header_fields(Io& io, unsigned& version, unsigned& switches, RecordingStart& s) {
+    io.u16(version);
+    io.u8(s.greeting);
+    io.u8(s.switchMenuOpen);
+    io.u8(switches);
+    for (int& value : s.switches)
+        io.u32(value);
+    io.u8(s.puzzleFilesLoaded);
+    io.u32(s.puzzleCheck);
+    io.u32(s.filePuzzlePick);
+}
+
+// An entry after its kind byte; false for an unknown kind.
+template <typename Io> bool entry_fields(Io& io, RecordEntry& e) {
+    switch (e.kind) {
+    case InputRun:
+        io.u32(e.count);
+        io.u32(e.input.bits);
+        io.f32(e.input.axisX);
+        io.f32(e.input.axisY);
+        return true;
+    case SeedRecord:
+        io.u32(e.value);
+        return true;
+    case CheckRecord:
+        io.u32(e.count);
+        io.u32(e.value);
+        return true;
+    case EndRecord:
+        io.u32(e.count);
+        return true;
+    }
+    return false;
+}
+
+size_t header_size() {
+    Size size;
+    unsigned version = 0, switches = 0;
+    RecordingStart s{};
+    header_fields(size, version, switches, s);
+    return sizeof magic + size.bytes;
+}
+const size_t header_bytes = header_size();
+
+// Bytes each kind of entry takes after its kind byte; 0 for an unknown kind.
+size_t entry_body_size(unsigned char kind) {
+    Size size;
+    RecordEntry e{static_cast<RecordKind>(kind), 0, 0, {}};
+    return entry_fields(size, e) ? size.bytes : 0;
 }
 
 // Reads the entry at *at; false when the bytes end within it or its kind is unknown.
@@ -77,24 +132,9 @@ bool read_entry(const unsigned char* data, size_t size, size_t* at, RecordEntry*
     unsigned char kind = data[*at];
     size_t body = entry_body_size(kind);
     if (body == 0 || size - *at - 1 < body) return false;
-    const unsigned char* p = data + *at + 1;
     *entry = RecordEntry{static_cast<RecordKind>(kind), 0, 0, {}};
-    switch (kind) {
-    case InputRun:
-        entry->count = get_u32(p);
-        entry->input = {get_u32(p + 4), get_f32(p + 8), get_f32(p + 12)};
-        break;
-    case SeedRecord:
-        entry->value = get_u32(p);
-        break;
-    case CheckRecord:
-        entry->count = get_u32(p);
-        entry->value = get_u32(p + 4);
-        break;
-    default:
-        entry->count = get_u32(p);
-        break;
-    }
+    Get get{data + *at + 1};
+    entry_fields(get, *entry);
     *at += 1 + body;
     return true;
 }
@@ -105,39 +145,24 @@ void write_bytes(const std::string& bytes) {
 }
 
 void write_header() {
-    const RecordingStart& s = replay.start;
     std::string out(magic, sizeof magic);
-    put_u8(&out, recording_version & 0xff);
-    put_u8(&out, recording_version >> 8);
-    put_u8(&out, static_cast<unsigned>(s.greeting));
-    put_u8(&out, static_cast<unsigned>(s.switchMenuOpen));
-    put_u8(&out, switch_count);
-    for (int value : s.switches)
-        put_u32(&out, static_cast<uint32_t>(value));
-    put_u8(&out, static_cast<unsigned>(s.puzzleFilesLoaded));
-    put_u32(&out, s.puzzleCheck);
-    put_u32(&out, static_cast<uint32_t>(s.filePuzzlePick));
+    Put put{&out};
+    unsigned version = recording_version, switches = switch_count;
+    header_fields(put, version, switches, replay.start);
     write_bytes(out);
 }
 
-void write_entry(RecordKind kind, uint32_t count, uint32_t value) {
-    std::string out;
-    put_u8(&out, kind);
-    put_u32(&out, count);
-    if (kind == CheckRecord) put_u32(&out, value);
+void write_entry(RecordEntry entry) {
+    std::string out(1, static_cast<char>(entry.kind));
+    Put put{&out};
+    entry_fields(put, entry);
     write_bytes(out);
 }
 
 // Writes the input run gathered so far, if any.
 void flush_run() {
     if (replay.runLeft == 0) return;
-    std::string out;
-    put_u8(&out, InputRun);
-    put_u32(&out, replay.runLeft);
-    put_u32(&out, replay.runInput.bits);
-    put_f32(&out, replay.runInput.axisX);
-    put_f32(&out, replay.runInput.axisY);
-    write_bytes(out);
+    write_entry({InputRun, replay.runLeft, 0, replay.runInput});
     replay.runLeft = 0;
 }
 
@@ -215,14 +240,14 @@ void record_check_tick() {
     RecordedInput input = recorded_input_from_state();
     if (replay.seedSeen) {
         flush_run();
-        write_entry(SeedRecord, replay.seed, 0);
+        write_entry({SeedRecord, 0, replay.seed, {}});
     }
     if (replay.runLeft > 0 && !(input == replay.runInput)) flush_run();
     replay.runInput = input;
     ++replay.runLeft;
     if (replay.ticks % check_interval == 0) {
         flush_run();
-        write_entry(CheckRecord, static_cast<uint32_t>(replay.ticks), rules_check_value());
+        write_entry({CheckRecord, static_cast<unsigned>(replay.ticks), rules_check_value(), {}});
     }
 }
 
@@ -333,26 +358,19 @@ bool parse_recording(const unsigned char* data, size_t size, RecordingStart* sta
         *error = "recording cut short in its header";
         return false;
     }
-    const unsigned char* p = data + sizeof magic;
-    unsigned version = p[0] | p[1] << 8;
+    RecordingStart s{};
+    unsigned version = 0, switches = 0;
+    Get get{data + sizeof magic};
+    header_fields(get, version, switches, s);
     if (version != recording_version) {
         *error = "recording version " + std::to_string(version) + " is not supported (this is " +
                  std::to_string(recording_version) + ")";
         return false;
     }
-    RecordingStart s{};
-    s.greeting = p[2];
-    s.switchMenuOpen = p[3];
-    bool good = s.greeting <= 1 && s.switchMenuOpen <= 1 && p[4] == switch_count;
-    p += 5;
-    for (int i = 0; i < switch_count; ++i, p += 4) {
-        s.switches[i] = static_cast<int32_t>(get_u32(p));
+    bool good = s.greeting <= 1 && s.switchMenuOpen <= 1 && switches == switch_count;
+    for (int i = 0; i < switch_count; ++i)
         good = good && s.switches[i] >= dip_switches[i].minimum &&
                s.switches[i] <= dip_switches[i].maximum;
-    }
-    s.puzzleFilesLoaded = p[0];
-    s.puzzleCheck = get_u32(p + 1);
-    s.filePuzzlePick = static_cast<int32_t>(get_u32(p + 5));
     good = good && s.puzzleFilesLoaded <= 1 && (s.puzzleFilesLoaded || s.puzzleCheck == 0) &&
            s.filePuzzlePick >= -1 && s.filePuzzlePick < puzzles_per_group;
     if (!good) {
@@ -478,7 +496,7 @@ bool finish_recording() {
         write_header();
     }
     flush_run();
-    write_entry(EndRecord, static_cast<uint32_t>(replay.ticks), 0);
+    write_entry({EndRecord, static_cast<unsigned>(replay.ticks), 0, {}});
     bool closed = std::fclose(replay.file) == 0;
     replay.file = nullptr;
     replay.mode = ReplayMode::Off;
