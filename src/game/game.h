@@ -164,6 +164,9 @@ extern int sw_show_fps;
 void apply_switch_defaults();
 // The row whose label matches, or null.
 DipSwitchDef* find_switch(const char* label);
+// The most switch row `row` can be set to with the puzzle files loaded or not: "USE ENEMY" can
+// be turned on only while they are.
+int switch_maximum(int row, bool puzzleFilesLoaded);
 
 void copy_text(char* destination, const char* source, int size);
 void push_message(const char* text);

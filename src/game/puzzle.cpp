@@ -109,23 +109,31 @@ void load_puzzle_files_here_or(const char* directory, const char* installedDirec
     load_puzzle_files_from(here ? directory : installedDirectory);
 }
 
-void forget_puzzle_files() {
-    // "USE ENEMY" can be turned on only while the files are loaded.
+int switch_maximum(int row, bool filesLoaded) {
+    const DipSwitchDef& def = dip_switches[row];
+    if (def.value != &sw_use_enemy) return def.maximum;
+    return filesLoaded ? 1 : 0;
+}
+
+// Sets "USE ENEMY"'s range and default for the files loaded or not.
+static void allow_use_enemy(bool filesLoaded) {
     DipSwitchDef* useEnemy = find_switch("USE ENEMY");
+    useEnemy->defaultValue = filesLoaded ? 1 : 0;
+    useEnemy->maximum = switch_maximum(static_cast<int>(useEnemy - dip_switches), filesLoaded);
+}
+
+void forget_puzzle_files() {
     puzzleFilesLoaded = 0;
-    useEnemy->defaultValue = 0;
-    useEnemy->maximum = 0;
+    allow_use_enemy(false);
 }
 
 void load_puzzle_files_from(const char* directory) {
     forget_puzzle_files();
-    DipSwitchDef* useEnemy = find_switch("USE ENEMY");
     std::string base = std::string(directory) + "/";
     if (!read_file(base + "GROUP.NEW", groupData, group_file_size)) return;
     if (!read_file(base + "STEPS.BIN", stepsData, steps_file_size)) return;
     puzzleFilesLoaded = 1;
-    useEnemy->defaultValue = 1;
-    useEnemy->maximum = 1;
+    allow_use_enemy(true);
 }
 
 void start_puzzle(int depth) {

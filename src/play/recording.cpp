@@ -370,7 +370,7 @@ bool parse_recording(const unsigned char* data, size_t size, RecordingStart* sta
     bool good = s.greeting <= 1 && s.switchMenuOpen <= 1 && switches == switch_count;
     for (int i = 0; i < switch_count; ++i)
         good = good && s.switches[i] >= dip_switches[i].minimum &&
-               s.switches[i] <= dip_switches[i].maximum;
+               s.switches[i] <= switch_maximum(i, s.puzzleFilesLoaded == 1);
     good = good && s.puzzleFilesLoaded <= 1 && (s.puzzleFilesLoaded || s.puzzleCheck == 0) &&
            s.filePuzzlePick >= -1 && s.filePuzzlePick < puzzles_per_group;
     if (!good) {

@@ -120,6 +120,26 @@ TEST_F(Recording, OtherPuzzleFilesAreRefusedAtTheStart) {
     EXPECT_EQ(replay.ticks, 0);
 }
 
+// A game recorded with the puzzle files has "USE ENEMY" on, as the files set it; its header is
+// read before any files are, and must not be taken for damaged.
+TEST_F(Recording, AHeaderMadeWithThePuzzleFilesMayHaveUseEnemyOn) {
+    record();
+    std::vector<unsigned char> data = bytes();
+    const size_t switches = 8 + 2 + 3, puzzleFlag = switches + 4 * switch_count;
+    data[switches + 4 * (find_switch("USE ENEMY") - dip_switches)] = 1;
+    data[puzzleFlag + 1] = 7;
+    RecordingStart start;
+    long long ticks = 0;
+    std::string error;
+    for (unsigned char filesLoaded : {1, 0}) {
+        data[puzzleFlag] = filesLoaded;
+        EXPECT_EQ(parse_recording(data.data(), data.size(), &start, &ticks, &error),
+                  filesLoaded == 1)
+            << error;
+    }
+    EXPECT_EQ(error, "damaged recording: bad values in its header");
+}
+
 TEST_F(Recording, CheckValueSeesTheRulesStateOnly) {
     Driver d;
     d.start_game();

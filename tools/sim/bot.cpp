@@ -4,6 +4,7 @@
 #include "play/play.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -122,8 +123,12 @@ BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* pla
             SolveResult result;
             {
                 ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it
+                auto start = std::chrono::steady_clock::now();
                 result = solve_current_puzzle(scaled_to_puzzle(limits));
+                report.solveSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             }
+            report.nodes += result.nodes;
             // Without a whole plan the bot goes the way toward the state the search got
             // nearest an end, rather than stand while the cubes roll off.
             if (!result.havePlan) ++report.unsolved;

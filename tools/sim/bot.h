@@ -13,8 +13,10 @@ struct BotReport {
     int perfects;
     int geniuses; // perfects in fewer steps than the par
     int escapes;
-    int unsolved; // solves that found no whole plan: the bot went part way and solved again
-    int stored;   // puzzles played by their record's stored plan
+    int unsolved;        // solves that found no whole plan: the bot went part way and solved again
+    int stored;          // puzzles played by their record's stored plan
+    long long nodes;     // search nodes of every solve
+    double solveSeconds; // spent solving
 };
 
 // Plays from the program's state as it is until a game has gone back to the title (on the

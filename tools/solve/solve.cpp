@@ -47,10 +47,49 @@
 #include "play/play.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <queue>
 #include <unordered_map>
+
+namespace {
+
+// The stretches of GameState the rules read: all of it but the flashes with their colours, the
+// falling pieces and the message lines, which take most of its bytes.
+struct Stretch {
+    size_t from, to;
+};
+constexpr Stretch rule_stretches[] = {
+    {0, offsetof(GameState, cellFlash)},
+    {offsetof(GameState, raisedRows), offsetof(GameState, debris)},
+    {offsetof(GameState, escapedCount), offsetof(GameState, messages)},
+    {offsetof(GameState, perfectCount), sizeof(GameState)},
+};
+
+void copy_rule_stretches(const GameState& from, GameState* to) {
+    for (const Stretch& s : rule_stretches)
+        std::memcpy(reinterpret_cast<char*>(to) + s.from,
+                    reinterpret_cast<const char*>(&from) + s.from, s.to - s.from);
+}
+
+// save_program and load_program for what the rules read only: a search that plays on from a
+// copy and puts it back needs no more.
+void save_rules(ProgramState* state) {
+    state->rand = game_rand_state();
+    copy_rule_stretches(game_state, &state->game);
+    state->input = input_state;
+    state->inGame = in_game;
+}
+
+void load_rules(const ProgramState& state) {
+    copy_rule_stretches(state.game, &game_state);
+    input_state = state.input;
+    set_game_rand_state(state.rand);
+    in_game = state.inGame;
+}
+
+} // namespace
 
 ProgramState save_program() {
     return {game_rand_state(), game_state, input_state, in_game};
@@ -274,13 +313,14 @@ constexpr int longest_walk = 240;
 // move back as they were and returns false.
 template <typename Wanted>
 bool try_tick(InputSet inputs, const SearchMode& mode, MovePlay* move, Wanted wanted) {
-    const ProgramState before = save_program();
+    ProgramState before;
+    save_rules(&before);
     const size_t ticks = move->ticks.size();
     const int escapes = move->escapes;
     const bool ended = move->ended;
     play_tick(inputs, mode, move);
     if (!move->failed && wanted()) return true;
-    load_program(before);
+    load_rules(before);
     move->ticks.resize(ticks);
     move->escapes = escapes;
     move->failed = false;
@@ -665,9 +705,9 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
             }
         }
         unpack((*nodes)[index].state, &state);
-        load_program(state);
+        load_rules(state);
         for (const Move& move : candidate_moves(mode)) {
-            load_program(state);
+            load_rules(state);
             MovePlay play = play_move(move, mode);
             ++made;
             if (mode.perfectOnly && game_state.stepsUsed == 0 && !play.ended &&
@@ -914,11 +954,16 @@ int perfect_from_here(const std::vector<InputSet>& plan) {
     int stepsUsed = -1;
     {
         QuietRules quiet;
-        for (size_t t = 0; t < plan.size() && game_state.perfectTimer == 0; ++t) {
+        // Stopped as soon as the plan has failed: a lost game would go on to the title, whose
+        // state no program copy keeps.
+        const GameState& g = game_state;
+        for (size_t t = 0;
+             t < plan.size() && g.perfectTimer == 0 && g.perfectPossible && g.gameOverTime == 0;
+             ++t) {
             scripted_inputs = plan[t];
             update_tick();
         }
-        if (game_state.perfectTimer > 0) stepsUsed = game_state.stepsUsed;
+        if (g.perfectTimer > 0) stepsUsed = g.stepsUsed;
     }
     load_program(before);
     return stepsUsed;
