@@ -98,7 +98,11 @@ BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* pla
         if (clearedBefore == 0 && g.stageClearTime > 0) ++report.stagesCleared;
         if (g.perfectCount > perfectsBefore) {
             ++report.perfects;
-            if (g.stepsUsed < g.stepsPar) ++report.geniuses;
+            if (g.stepsPar >= 0) {
+                if (g.stepsUsed < g.stepsPar) ++report.geniuses;
+                if (g.stepsUsed == g.stepsPar) ++report.atPar;
+                if (g.stepsUsed > g.stepsPar) ++report.overPar;
+            }
         }
         if (g.escapedCount > escapesBefore) report.escapes += g.escapedCount - escapesBefore;
         // Once the puzzle is gone a plan only stands through the penalties, where a row

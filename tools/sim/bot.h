@@ -11,7 +11,9 @@ struct BotReport {
     int stagesCleared;
     int puzzles; // puzzles that appeared, replays included
     int perfects;
-    int geniuses; // perfects in fewer steps than the par
+    int geniuses; // perfects in fewer steps than the par: "TRUE GENIUS!!"
+    int atPar;    // "PERFECT!"
+    int overPar;  // "GREAT!"
     int escapes;
     int unsolved;        // solves that found no whole plan: the bot went part way and solved again
     int stored;          // puzzles played by their record's stored plan

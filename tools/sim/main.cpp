@@ -162,10 +162,12 @@ void run_and_report_bot(long long total, const PlanSet* plans, void (*after_tick
     std::fprintf(stderr,
                  "bot: %lld ticks in %.2f s (%.0f per second); %d stages cleared; %d puzzles, "
                  "%d perfect, %d of them under par; %d escapes; %d solves without a whole plan; "
-                 "%d stored plans played; %lld search nodes in %.2f s (%.0f per second)\n",
+                 "%d stored plans played; %lld search nodes in %.2f s (%.0f per second); "
+                 "by par: %d TRUE GENIUS!!, %d PERFECT!, %d GREAT!\n",
                  r.ticks, seconds, r.ticks / (seconds > 0 ? seconds : 1e-9), r.stagesCleared,
                  r.puzzles, r.perfects, r.geniuses, r.escapes, r.unsolved, r.stored, r.nodes,
-                 r.solveSeconds, r.nodes / (r.solveSeconds > 0 ? r.solveSeconds : 1e-9));
+                 r.solveSeconds, r.nodes / (r.solveSeconds > 0 ? r.solveSeconds : 1e-9), r.geniuses,
+                 r.atPar, r.overPar);
 }
 
 // Runs the recording being played to its end, or to the tick where the game disagrees with it.
