@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The shipped recording of a whole game the bot won replays with the shipped puzzle files, every
-# check value agreeing to the last tick, and its trace clears the last stage. When the rules
+# check value agreeing to the last tick, and its trace ends with every stage cleared. When the rules
 # change, this is the first test to tell.
 #   won_game.sh SIM RECORDING PUZZLE_DIR
 set -uo pipefail
@@ -16,7 +16,8 @@ if [[ $status != 0 ]]; then
     echo "the replay ended with status $status"
     exit 1
 fi
-if ! grep -q ' stageIndex=8 allStagesCleared=1$' "$trace"; then
-    echo "the replay does not clear the last stage; it ends: $(tail -n 1 "$trace")"
+last=$(grep ' state ' "$trace" | tail -n 1)
+if [[ $last != *" stageIndex=8 allStagesCleared=1" ]]; then
+    echo "the trace does not end with every stage cleared: $last"
     exit 1
 fi
