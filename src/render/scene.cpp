@@ -3,7 +3,6 @@
 #include "render/render_local.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
@@ -18,6 +17,38 @@ const GLfloat light_specular[] = {1, 1, 1, 1};
 const GLfloat light_position[] = {100, 100, 100, 1};
 const GLfloat material_opaque[] = {0.8f, 0.8f, 0.8f, 1};
 const GLfloat material_translucent[] = {0.8f, 0.8f, 0.8f, 0.5f};
+// GL's own attenuations, set as every other light value is: no fall-off with distance.
+const GLfloat attenuation_constant[] = {1};
+const GLfloat attenuation_none[] = {0};
+
+void normalize(float v[3]) {
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length == 0) return;
+    for (int i = 0; i < 3; ++i)
+        v[i] /= length;
+}
+
+void cross(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// The view from eye toward target with y up, multiplied onto the model-view matrix: the
+// classic look-at, in single precision, kept here so every GL the game runs on has it.
+void look_at(const Vec3f& eye, const Vec3f& target) {
+    float forward[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    float up[3] = {0, 1, 0};
+    float side[3];
+    normalize(forward);
+    cross(forward, up, side);
+    normalize(side);
+    cross(side, forward, up);
+    const GLfloat m[16] = {side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
+                           side[2], up[2], -forward[2], 0, 0,       0,     0,           1};
+    glMultMatrixf(m);
+    glTranslatef(-eye.x, -eye.y, -eye.z);
+}
 
 } // namespace
 
@@ -91,16 +122,15 @@ void draw_game_scene() {
     const CameraView view = advance_camera();
     scene_eye = view.eye;
     scene_target = view.target;
-    gluLookAt(scene_eye.x, scene_eye.y, scene_eye.z, scene_target.x, scene_target.y, scene_target.z,
-              0, 1, 0);
+    look_at(scene_eye, scene_target);
 
     glLightfv(GL_LIGHT0, GL_AMBIENT, light_ambient);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, light_diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, light_specular);
     glLightfv(GL_LIGHT0, GL_POSITION, light_position);
-    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
-    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
-    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
+    glLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, attenuation_constant);
+    glLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, attenuation_none);
+    glLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, attenuation_none);
     glEnable(GL_LIGHT0);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_opaque);
     glEnable(GL_LIGHTING);
