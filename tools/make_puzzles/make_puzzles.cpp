@@ -241,15 +241,14 @@ std::string record_fault(const signed char* record, const SolvePuzzle& puzzle, i
 int check_set(const std::string& directory, std::vector<int> groups, int records) {
     static signed char groupFile[group_file_size];
     static signed char stepsFile[steps_file_size];
-    bool part = false;
-    if (!read_exact(set_file(directory, "GROUP.NEW", false), groupFile, sizeof groupFile) ||
-        !read_exact(set_file(directory, "STEPS.BIN", false), stepsFile, sizeof stepsFile)) {
-        part = true;
-        if (!read_exact(set_file(directory, "GROUP.NEW", true), groupFile, sizeof groupFile) ||
-            !read_exact(set_file(directory, "STEPS.BIN", true), stepsFile, sizeof stepsFile))
-            return fail("no complete GROUP.NEW and STEPS.BIN (nor a part) in \"" + directory +
-                        "\"");
-    }
+    auto read_set = [&](bool part) {
+        return read_exact(set_file(directory, "GROUP.NEW", part), groupFile, sizeof groupFile) &&
+               read_exact(set_file(directory, "STEPS.BIN", part), stepsFile, sizeof stepsFile);
+    };
+    // A whole set, else a part.
+    const bool part = !read_set(false);
+    if (part && !read_set(true))
+        return fail("no complete GROUP.NEW and STEPS.BIN (nor a part) in \"" + directory + "\"");
     static SolvePuzzle puzzles[puzzle_group_count][puzzles_per_group];
     for (int g = 0; g < puzzle_group_count; ++g)
         for (int k = 0; k < puzzles_per_group; ++k) {

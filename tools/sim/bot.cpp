@@ -63,12 +63,11 @@ SolveLimits scaled_to_puzzle(SolveLimits limits) {
 const std::vector<InputSet>* stored_plan(const PlanSet* plans) {
     const GameState& g = game_state;
     if (!plans) return nullptr;
-    const int group = find_puzzle_group(g.platformWidth, g.puzzleDepth);
-    const int k = record_on_platform();
-    if (k < 0 || k >= plans->records || !(plans->groupMask & (1u << group))) return nullptr;
-    const std::vector<InputSet>& plan = plans->plans[group][k];
+    const std::vector<InputSet>* plan = stored_plan_of(
+        *plans, find_puzzle_group(g.platformWidth, g.puzzleDepth), record_on_platform());
+    if (!plan) return nullptr;
     ReplayPause outsideTheRecording; // the trial is no part of it
-    return perfect_from_here(plan) >= 0 ? &plan : nullptr;
+    return perfect_from_here(*plan) >= 0 ? plan : nullptr;
 }
 
 } // namespace

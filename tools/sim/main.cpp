@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -217,12 +216,9 @@ int main(int argc, char** argv) {
     // The bot plays a file puzzle by its record's stored plan where that plan still works.
     static PlanSet plans;
     bool havePlans = false;
-    const std::string plansPath = options.puzzleDirectory + "/" + plans_file_name;
-    if (options.bot && puzzleFilesLoaded && access(plansPath.c_str(), F_OK) == 0) {
-        if (!read_plans_file(plansPath, groupData, &plans, &error))
-            return fail_with("\"" + plansPath + "\": " + error);
-        havePlans = true;
-    }
+    if (options.bot && puzzleFilesLoaded &&
+        !read_plans_in(options.puzzleDirectory, groupData, &plans, &havePlans, &error))
+        return fail_with(error);
 
     long long scriptTicks = 0;
     for (const ScriptLine& line : script)

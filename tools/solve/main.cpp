@@ -7,7 +7,6 @@
 #include "play/play.h"
 
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 
 namespace {
@@ -74,20 +73,17 @@ int main(int argc, char** argv) {
     }
     limits.perfectOnly = true;
     SolveResult result = solve_current_puzzle(limits);
-    const std::string plansPath = directory + "/" + plans_file_name;
     static PlanSet plans;
+    bool found = false;
     std::string error;
-    if (access(plansPath.c_str(), F_OK) == 0) {
-        if (!read_plans_file(plansPath, groupData, &plans, &error))
-            return fail("\"" + plansPath + "\": " + error);
-        if ((plans.groupMask & (1u << group)) && pick < plans.records) {
-            const std::vector<InputSet>& stored = plans.plans[group][pick];
-            int steps = perfect_from_here(stored);
-            if (steps >= 0 && (!result.havePlan || steps < result.stepsUsed)) {
-                result.plan = stored;
-                result.stepsUsed = steps;
-                result.havePlan = true;
-            }
+    if (!read_plans_in(directory, groupData, &plans, &found, &error)) return fail(error);
+    if (const std::vector<InputSet>* stored =
+            found ? stored_plan_of(plans, group, static_cast<int>(pick)) : nullptr) {
+        int steps = perfect_from_here(*stored);
+        if (steps >= 0 && (!result.havePlan || steps < result.stepsUsed)) {
+            result.plan = *stored;
+            result.stepsUsed = steps;
+            result.havePlan = true;
         }
     }
     if (!result.havePlan) {

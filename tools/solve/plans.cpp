@@ -1,6 +1,7 @@
 #include "plans.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <zlib.h>
 
 const char* const plans_file_name = "PLANS.BIN";
@@ -157,4 +158,19 @@ bool read_plans_file(const std::string& path, const signed char* groups, PlanSet
         return false;
     }
     return decode_plans(bytes, groups, set, error);
+}
+
+bool read_plans_in(const std::string& directory, const signed char* groups, PlanSet* set,
+                   bool* found, std::string* error) {
+    const std::string path = directory + "/" + plans_file_name;
+    *found = access(path.c_str(), F_OK) == 0;
+    if (!*found || read_plans_file(path, groups, set, error)) return true;
+    *error = "\"" + path + "\": " + *error;
+    return false;
+}
+
+const std::vector<InputSet>* stored_plan_of(const PlanSet& set, int g, int k) {
+    bool made = g >= 0 && g < puzzle_group_count && (set.groupMask & (1u << g)) && k >= 0 &&
+                k < set.records;
+    return made ? &set.plans[g][k] : nullptr;
 }

@@ -37,3 +37,9 @@ bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* gr
 // The whole file at path. False, with the reason, when it cannot be read or does not decode.
 bool read_plans_file(const std::string& path, const signed char* groups, PlanSet* set,
                      std::string* error);
+// The plans file of a puzzle folder, which may have none: *found says whether it is there.
+// False, with the file's path and the reason, when it is there but cannot be used.
+bool read_plans_in(const std::string& directory, const signed char* groups, PlanSet* set,
+                   bool* found, std::string* error);
+// The stored plan of record k of group g, or null when the set did not make it.
+const std::vector<InputSet>* stored_plan_of(const PlanSet& set, int g, int k);

@@ -50,6 +50,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <queue>
 #include <unordered_map>
 
@@ -131,11 +132,11 @@ void unpack(const PackedState& packed, ProgramState* state) {
 }
 
 void rest_unread_fields(ProgramState* state) {
-    GameState& g = state->game;
-    std::memset(g.cellFlash, 0, sizeof g.cellFlash);
-    std::memset(g.cellCaptureType, 0, sizeof g.cellCaptureType);
-    std::memset(g.debris, 0, sizeof g.debris);
-    std::memset(g.messages, 0, sizeof g.messages);
+    // What lies between the stretches the rules read.
+    char* bytes = reinterpret_cast<char*>(&state->game);
+    for (size_t i = 0; i + 1 < std::size(rule_stretches); ++i)
+        std::memset(bytes + rule_stretches[i].to, 0,
+                    rule_stretches[i + 1].from - rule_stretches[i].to);
 }
 
 namespace {
