@@ -11,8 +11,36 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __EMSCRIPTEN__
+
+// The page preloads the archive into its file system; it is read once, as the program starts,
+// and kept for the whole run.
+const char* const preloaded_archive = "/vorkane_assets.zip";
+
+ResourceBytes read_preloaded_archive() {
+    std::FILE* file = std::fopen(preloaded_archive, "rb");
+    if (!file) return {nullptr, 0};
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    auto* bytes = size > 0 ? static_cast<unsigned char*>(std::malloc(size)) : nullptr;
+    if (bytes && (std::fseek(file, 0, SEEK_SET) != 0 ||
+                  std::fread(bytes, 1, size, file) != static_cast<size_t>(size))) {
+        std::free(bytes);
+        bytes = nullptr;
+    }
+    std::fclose(file);
+    return {bytes, bytes ? size : 0};
+}
+
+ResourceBytes archive_resource = read_preloaded_archive();
+
+void release_archive_pages() {}
+
+#else
 
 // Defined by archive_data.S.
 extern "C" const unsigned char vorkane_archive_bytes[];
@@ -28,6 +56,8 @@ void release_archive_pages() {
     const uintptr_t end = (begin + static_cast<uintptr_t>(vorkane_archive_size)) / page * page;
     if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
+
+#endif
 
 ResourceBytes find_module_resource(const char* name, const char* type) {
     if (name && type && strcasecmp(name, "DATA") == 0 && strcasecmp(type, "ZIP") == 0)

@@ -134,7 +134,7 @@ void start_loading_assets() {
     serve_from_heap_up_to(2 * warm_bytes);
     warm_block = static_cast<char*>(std::malloc(warm_bytes));
     serve_from_heap_up_to(mapped_from);
-    loader = std::thread([archive] {
+    auto load = [archive] {
         read_samples(archive);
         for (int i = 0; i < TextureCount; ++i)
             pending_pictures[i] = read_picture(archive, texture_names[i]);
@@ -142,7 +142,13 @@ void start_loading_assets() {
         if (warm_block)
             for (size_t i = 0; i < warm_bytes; i += 4096)
                 static_cast<volatile char*>(warm_block)[i] = 0;
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // A page without cross-origin isolation has one thread: the loading is done here, in turn.
+    load();
+#else
+    loader = std::thread(load);
+#endif
 }
 
 void finish_loading_assets() {
@@ -166,7 +172,10 @@ void upload_loaded_textures() {
         pending = PendingPicture{};
     }
     serve_from_heap_up_to(mapped_from);
+#ifndef __EMSCRIPTEN__
     // Reading and decoding left freed blocks in the allocator's arenas, the loader's among them;
-    // their pages go back rather than stay resident for the whole run.
+    // their pages go back rather than stay resident for the whole run. (A page's memory never
+    // shrinks.)
     malloc_trim(0);
+#endif
 }

@@ -6,6 +6,8 @@
 #include "assets/assets.h"
 #include "tick.h"
 
+#include <cstdint>
+
 enum CellState : int { Empty = 0, GreenMark = 1, Marked = 2, Armed = 3 };
 
 enum CubeType : int { NoCube = 0, Normal = 1, Green = 2, Black = 3, Hidden = 4 };
@@ -178,9 +180,11 @@ extern void (*message_observer)(const char* text);
 constexpr int game_rand_max = 32767;
 void game_srand(unsigned seed);
 int game_rand();
-// The generator's whole state, for tools that copy the program's state and put it back.
-unsigned long game_rand_state();
-void set_game_rand_state(unsigned long state);
+// The generator's whole state, for tools that copy the program's state and put it back. It is
+// 64 bits wide on every machine, so the state, and the recordings' check values made of it, are
+// the same in a 32-bit build (WebAssembly) as in a 64-bit one.
+std::uint64_t game_rand_state();
+void set_game_rand_state(std::uint64_t state);
 
 // Seed taken by new_game; the clock unless a tool fixes it.
 extern bool game_seed_fixed;

@@ -82,7 +82,7 @@ void push_message(const char* text) {
 }
 
 // The classic portable generator, which gives the 0 .. 32767 range the rules were written for.
-static unsigned long rand_next = 1;
+static std::uint64_t rand_next = 1;
 
 void game_srand(unsigned seed) {
     rand_next = seed;
@@ -93,11 +93,11 @@ int game_rand() {
     return static_cast<int>((rand_next / 65536) % 32768);
 }
 
-unsigned long game_rand_state() {
+std::uint64_t game_rand_state() {
     return rand_next;
 }
 
-void set_game_rand_state(unsigned long state) {
+void set_game_rand_state(std::uint64_t state) {
     rand_next = state;
 }
 

@@ -17,9 +17,6 @@ const GLfloat light_specular[] = {1, 1, 1, 1};
 const GLfloat light_position[] = {100, 100, 100, 1};
 const GLfloat material_opaque[] = {0.8f, 0.8f, 0.8f, 1};
 const GLfloat material_translucent[] = {0.8f, 0.8f, 0.8f, 0.5f};
-// GL's own attenuations, set as every other light value is: no fall-off with distance.
-const GLfloat attenuation_constant[] = {1};
-const GLfloat attenuation_none[] = {0};
 
 void normalize(float v[3]) {
     float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -128,9 +125,8 @@ void draw_game_scene() {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, light_diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, light_specular);
     glLightfv(GL_LIGHT0, GL_POSITION, light_position);
-    glLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, attenuation_constant);
-    glLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, attenuation_none);
-    glLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, attenuation_none);
+    // The light keeps GL's own attenuation, none with distance: nothing here changes it, and
+    // the browser's emulation of GL has no attenuation to set.
     glEnable(GL_LIGHT0);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_opaque);
     glEnable(GL_LIGHTING);

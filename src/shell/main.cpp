@@ -3,8 +3,20 @@
 #include "desktop/desktop.h"
 #include "shell/shell_platform.h"
 
+namespace {
+
+ProgramOptions options;
+
+} // namespace
+
+void end_program() {
+    if (!finish_recording())
+        std::fprintf(stderr, "vorkane: the recording \"%s\" could not be written whole\n",
+                     options.recordPath.c_str());
+    if (!replay.failure.empty()) show_message_box(replay.failure.c_str(), "Error", true);
+}
+
 int main(int argc, char** argv) {
-    ProgramOptions options;
     int status = parse_program_options(argc, argv, &options, stdout, stderr);
     if (status >= 0) return status;
     std::string error;
@@ -15,10 +27,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorkane: %s\n", error.c_str());
         return 2;
     }
+    // In a browser the main loop outlives main, and calls end_program itself.
     run_program(sdl_startup_platform);
-    if (!finish_recording())
-        std::fprintf(stderr, "vorkane: the recording \"%s\" could not be written whole\n",
-                     options.recordPath.c_str());
-    if (!replay.failure.empty()) show_message_box(replay.failure.c_str(), "Error", true);
+    end_program();
     return 0;
 }

@@ -1,22 +1,29 @@
-// The program shell's SDL side: the main loop, its timers, the frame's swap and start-up.
+// The program shell's SDL side: start-up's steps on SDL, the mixer and the loaders, and the
+// frame's swap, shared by the desktop's main loop (timer_loop.cpp: a timer thread posts the
+// ticks) and the browser's (web_loop.cpp: the page's frame callback runs the ticks that are due).
 #pragma once
 
 #include "shell/shell.h"
 
 #include <SDL.h>
 
-// One whole tick: update_tick, then draw_frame.
-void run_tick();
 // One frame, including the swap.
 void draw_frame();
 
-// The main loop's body: handles the queued events, running one tick per tick event. 1 when
-// the program is to end (Escape, a close request), 0 once the queue is empty.
-int pump_events();
+// True for an event that ends the program: Escape pressed, or a close request.
+bool ends_program(const SDL_Event& event);
 
-// SDL timer callbacks: one posts a tick event, the other takes the frame count once a second.
-Uint32 tick_timer_callback(Uint32 interval, void* param);
+// SDL timer callback: takes the frame count once a second.
 Uint32 fps_timer_callback(Uint32 interval, void* param);
 
-// Start-up's steps on SDL, the mixer, FLTK and the desktop.
+// Start-up's steps that are the same on the desktop and in the browser; the loading of the
+// settings and puzzle files, the dialog, the timers, the main loop and the shutdown are left
+// null for the main loop's side to fill in.
+StartupPlatform sdl_startup_steps();
+
+// The whole of start-up's steps, for this build's main loop.
 extern const StartupPlatform sdl_startup_platform;
+
+// Ends what the command line began (a recording being written, a failed playback's message);
+// main calls it after the main loop, and the browser's loop when the game ends there.
+void end_program();

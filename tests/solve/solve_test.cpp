@@ -217,7 +217,7 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
 TEST_F(Solver, LeavesTheProgramAsItFoundIt) {
     start_standard_puzzle(puzzle_of("GNNN/GNGN"));
     const GameState before = game_state;
-    const unsigned long randomBefore = game_rand_state();
+    const std::uint64_t randomBefore = game_rand_state();
     SolveLimits limits;
     solve_current_puzzle(limits);
     EXPECT_EQ(std::memcmp(&before, &game_state, sizeof before), 0);

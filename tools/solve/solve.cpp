@@ -106,7 +106,7 @@ void load_program(const ProgramState& state) {
 namespace {
 constexpr size_t state_words = sizeof(ProgramState) / 4;
 static_assert(sizeof(ProgramState) ==
-                  sizeof(unsigned long) + sizeof(GameState) + sizeof(InputState) + sizeof(int),
+                  sizeof(std::uint64_t) + sizeof(GameState) + sizeof(InputState) + sizeof(int),
               "the state has no padding, so equal states pack equal");
 static_assert(state_words < 65536, "word offsets fit 16 bits");
 } // namespace

@@ -14,7 +14,7 @@
 
 // Everything a tick reads and writes, as a whole to keep and put back.
 struct ProgramState {
-    unsigned long rand; // first, so no padding lies between the fields
+    std::uint64_t rand; // first, so no padding lies between the fields
     GameState game;
     InputState input;
     int inGame;

@@ -1,0 +1,176 @@
+// The browser's main loop. A page has one thread here: the loop is the page's frame callback,
+// which runs, in order, the ticks the clock says are due, then draws the last one's frame. The
+// page keeps the settings file in its persistent storage and reads and writes single settings
+// of it for its panel through the functions at the end.
+#include "shell/shell_platform.h"
+
+#include "assets/assets_platform.h"
+#include "game/game.h"
+#include "play/recording.h"
+#include "settings/ini.h"
+#include "settings/settings.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace {
+
+// The page mounts its persistent storage here before the program starts.
+const char* const settings_path = "/vorkane/vorkane.ini";
+// Where the page's file system holds the shipped puzzle files.
+const char* const puzzle_folder = "/data";
+
+// At most this many ticks run in one frame; a slower page runs slower, as a slow desktop does.
+constexpr int max_ticks_per_frame = 3;
+constexpr double fps_period_ms = 1000;
+double tick_due, fps_due;
+
+// Ticks of a recording being watched per tick of the clock; 0 runs as many as fit in
+// fast_frame_ms of each frame. Playing runs at the clock's pace whatever it is.
+int watch_speed = 1;
+constexpr double fast_frame_ms = 12;
+
+// How many ticks this frame runs for the DUE ticks of the clock; -1 for as many as fit.
+int ticks_this_frame(int due) {
+    if (due == 0 || replay.mode != ReplayMode::Playing || watch_speed == 1) return due;
+    return watch_speed > 1 ? due * watch_speed : -1;
+}
+
+void end_game() {
+    emscripten_cancel_main_loop();
+    end_program();
+    EM_ASM(if (Module.gameEnded) Module.gameEnded(););
+}
+
+// Whole milliseconds of the page's clock, the unit of next_timer_deadline.
+long long now_ms() {
+    return static_cast<long long>(emscripten_get_now());
+}
+
+void run_frame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (ends_program(event)) return end_game();
+    const long long now = now_ms();
+    int due = 0;
+    while (now >= tick_due && due < max_ticks_per_frame) {
+        ++due;
+        tick_due = next_timer_deadline(tick_due, now, tick_period_ms);
+    }
+    // Each tick's frame moves the camera and the message lines on; only the last is drawn.
+    const int count = ticks_this_frame(due);
+    // As fast as it goes, the sounds would come faster than any mixer plays them.
+    if (count < 0) sound_sink = {};
+    const double fast_until = emscripten_get_now() + fast_frame_ms;
+    for (int i = 1; count < 0 ? emscripten_get_now() < fast_until : i < count; ++i) {
+        if (replay.over) break;
+        run_headless_tick();
+    }
+    if (due > 0) {
+        update_tick();
+        draw_frame();
+    }
+    if (count < 0) use_mixer_sound_sink();
+    if (now >= fps_due) {
+        fps_timer_callback(fps_period_ms, nullptr);
+        fps_due = next_timer_deadline(fps_due, now, fps_period_ms);
+    }
+    if (replay.over) end_game();
+}
+
+void load_page_settings() {
+    load_settings_from(settings_path);
+}
+
+void load_page_puzzle_files() {
+    load_puzzle_files_from(puzzle_folder);
+}
+
+// Browsers list their empty gamepad slots as null, which Emscripten's SDL counts as pads.
+int connected_pads() {
+    return EM_ASM_INT(return navigator.getGamepads
+                                 ? Array.from(navigator.getGamepads()).filter(Boolean).length
+                                 : 0;);
+}
+
+// The page's panel stands in for the dialog.
+int no_dialog() {
+    return 0;
+}
+
+bool add_timers() {
+    // The first tick comes at once rather than one period later.
+    tick_due = now_ms();
+    fps_due = tick_due + fps_period_ms;
+    return true;
+}
+
+void main_loop() {
+    EM_ASM(if (Module.gameStarted) Module.gameStarted(););
+    // Never returns: main's stack is left, and the page calls run_frame from then on.
+    emscripten_set_main_loop(run_frame, 0, 1);
+}
+
+void shutdown() {}
+
+StartupPlatform web_startup_platform() {
+    StartupPlatform steps = sdl_startup_steps();
+    steps.loadSettings = load_page_settings;
+    steps.configDialog = no_dialog;
+    steps.padCount = connected_pads;
+    steps.loadPuzzleFiles = load_page_puzzle_files;
+    steps.addTimers = add_timers;
+    steps.mainLoop = main_loop;
+    steps.shutdown = shutdown;
+    return steps;
+}
+
+} // namespace
+
+const StartupPlatform sdl_startup_platform = web_startup_platform();
+
+// The panel's side: a setting as the stored file gives it (its default where the file has none
+// or no usable value), and a new value written into the file, its other lines kept. Both know
+// only the settings the game has; the save gives 0 where the file cannot be read or written.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_stored_setting(const char* section, const char* key) {
+    const SettingDef* row = find_setting(section, key);
+    if (!row) return 0;
+    IniText text;
+    ini_read(settings_path, &text);
+    std::string value;
+    int result = 0;
+    if (ini_find(text, section, key, &value) && ini_parse_int(value, &result)) return result;
+    return row->defaultValue;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_store_setting(const char* section, const char* key,
+                                                      int value) {
+    if (!find_setting(section, key)) return 0;
+    IniText text;
+    if (ini_read(settings_path, &text) == IniRead::Unusable) return 0;
+    ini_set(&text, section, key, std::to_string(value));
+    return ini_write(settings_path, text) ? 1 : 0;
+}
+
+// The speed of a recording being watched: a whole number of ticks per tick of the clock, or 0
+// for as fast as the page goes.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_watch_speed(int speed) {
+    watch_speed = speed < 0 ? 1 : speed;
+}
+
+// The ticks of the recording being watched that have run, and its length.
+extern "C" EMSCRIPTEN_KEEPALIVE double web_watched_ticks() {
+    return static_cast<double>(replay.ticks);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double web_recording_ticks() {
+    return static_cast<double>(replay.totalTicks);
+}
+
+// The name the dialog shows for a key code, or null for a code it has no name for.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_key_name(int code) {
+    for (const KeyName& name : key_names)
+        if (name.code == code) return name.name;
+    return nullptr;
+}

@@ -1,0 +1,149 @@
+// A headless Chromium driven in real time through the DevTools protocol: one page, its keys,
+// its script and its screenshots. Node's own WebSocket client (node --experimental-websocket).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Starts Chromium with a fresh profile, or the one in PROFILE to keep its storage across runs.
+export async function launch({ width = 1000, height = 700, profile } = {}) {
+  const dir = profile || mkdtempSync(join(tmpdir(), 'vorkane-chromium-'));
+  const chromium = spawn('chromium', [
+    '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--remote-debugging-port=0', `--user-data-dir=${dir}`, `--window-size=${width},${height}`,
+    '--no-first-run', '--no-default-browser-check', '--autoplay-policy=no-user-gesture-required',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', 'about:blank',
+  ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  chromium.stderr.resume();
+  let port;
+  for (let i = 0; i < 200 && !port; ++i) {
+    await sleep(50);
+    try {
+      port = readFileSync(join(dir, 'DevToolsActivePort'), 'utf8').split('\n')[0];
+    } catch {}
+  }
+  if (!port) throw new Error('Chromium did not open its DevTools port');
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+  const page = targets.find((t) => t.type === 'page');
+  const browser = new Browser(chromium, dir, !profile);
+  await browser.connect(page.webSocketDebuggerUrl);
+  return browser;
+}
+
+class Browser {
+  constructor(process, dir, ownsProfile) {
+    this.process = process;
+    this.dir = dir;
+    this.ownsProfile = ownsProfile;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.console = [];
+    this.errors = [];
+  }
+
+  connect(url) {
+    this.socket = new WebSocket(url);
+    this.socket.onmessage = (message) => {
+      const reply = JSON.parse(message.data);
+      if (reply.id && this.pending.has(reply.id)) {
+        const { done, fail } = this.pending.get(reply.id);
+        this.pending.delete(reply.id);
+        if (reply.error) fail(new Error(reply.error.message));
+        else done(reply.result);
+      } else if (reply.method === 'Runtime.consoleAPICalled') {
+        this.console.push(reply.params.args.map((a) => a.value).join(' '));
+      } else if (reply.method === 'Runtime.exceptionThrown') {
+        const details = reply.params.exceptionDetails;
+        this.errors.push(details.exception?.description || JSON.stringify(details));
+      }
+    };
+    return new Promise((done, fail) => {
+      this.socket.onopen = async () => {
+        await this.send('Page.enable');
+        await this.send('Runtime.enable');
+        done();
+      };
+      this.socket.onerror = () => fail(new Error('no DevTools connection'));
+    });
+  }
+
+  send(method, params = {}) {
+    const id = this.nextId++;
+    this.socket.send(JSON.stringify({ id, method, params }));
+    return new Promise((done, fail) => this.pending.set(id, { done, fail }));
+  }
+
+  // The value of a script expression in the page (awaited when it is a promise).
+  async evaluate(expression) {
+    const result = await this.send('Runtime.evaluate', {
+      expression, returnByValue: true, awaitPromise: true,
+    });
+    if (result.exceptionDetails)
+      throw new Error(`in the page: ${result.exceptionDetails.exception?.description}`);
+    return result.result.value;
+  }
+
+  async navigate(url) {
+    await this.send('Page.navigate', { url });
+  }
+
+  // Waits until the expression is true in the page, for at most SECONDS.
+  async waitFor(expression, seconds, what) {
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      try {
+        if (await this.evaluate(expression)) return;
+      } catch {}
+      await sleep(100);
+    }
+    throw new Error(`timed out after ${seconds} s waiting for ${what || expression}`);
+  }
+
+  // Key events as the keyboard gives them: KEY is a DOM key code name ("Space", "ArrowLeft").
+  async key(type, code) {
+    const keys = {
+      Space: [' ', 32], ArrowLeft: ['ArrowLeft', 37], ArrowUp: ['ArrowUp', 38],
+      ArrowRight: ['ArrowRight', 39], ArrowDown: ['ArrowDown', 40], Escape: ['Escape', 27],
+      KeyV: ['v', 86], KeyZ: ['z', 90], KeyX: ['x', 88], ShiftLeft: ['Shift', 16],
+      KeyQ: ['q', 81],
+    };
+    const [key, keyCode] = keys[code];
+    await this.send('Input.dispatchKeyEvent', {
+      type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode,
+      text: type === 'keyDown' && key.length === 1 ? key : undefined,
+    });
+  }
+
+  async press(code, holdMs = 60) {
+    await this.key('keyDown', code);
+    await sleep(holdMs);
+    await this.key('keyUp', code);
+  }
+
+  // A PNG of the canvas's area of the page, as a Buffer.
+  async screenshot() {
+    const box = await this.evaluate(`(() => { const r = document.getElementById('canvas')
+      .getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()`);
+    const shot = await this.send('Page.captureScreenshot', {
+      format: 'png', clip: { x: box[0], y: box[1], width: box[2], height: box[3], scale: 1 },
+    });
+    return Buffer.from(shot.data, 'base64');
+  }
+
+  async close() {
+    try {
+      this.socket.close();
+    } catch {}
+    // The whole process group: Chromium's helpers would go on writing into the profile.
+    const exited = new Promise((done) => this.process.once('exit', done));
+    try {
+      process.kill(-this.process.pid, 'SIGKILL');
+    } catch {}
+    await exited;
+    if (this.ownsProfile) rmSync(this.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  }
+}
+
+export { sleep };

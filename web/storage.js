@@ -1,0 +1,12 @@
+// The page's persistent storage, mounted where the game keeps its settings file and read in
+// before the program starts, so the game finds the file as it was left.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/vorkane');
+  FS.mount(IDBFS, {}, '/vorkane');
+  addRunDependency('vorkane-storage');
+  FS.syncfs(true, function (error) {
+    if (error) console.error('vorkane: the stored settings could not be read: ' + error);
+    removeRunDependency('vorkane-storage');
+  });
+});
