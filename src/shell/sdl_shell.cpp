@@ -80,26 +80,11 @@ void show_error(const char* text, const char* title) {
 
 } // namespace
 
-StartupPlatform sdl_startup_steps() {
-    return {init_sdl,
-            desktop_bpp,
-            nullptr,
-            shift_key_held,
-            nullptr,
-            SDL_NumJoysticks,
-            open_pad,
-            open_audio,
-            start_loading_assets,
-            set_gl_attributes,
-            set_caption,
-            hide_cursor,
-            set_video_mode,
-            upload_loaded_textures,
-            nullptr,
-            init_gl_state,
-            nullptr,
-            nullptr,
-            nullptr,
-            show_error,
-            fatal_exit};
+StartupPlatform sdl_startup_steps(const OwnStartupSteps& own) {
+    return {
+        init_sdl,      desktop_bpp,   own.loadSettings, shift_key_held,         own.configDialog,
+        own.padCount,  open_pad,      open_audio,       start_loading_assets,   set_gl_attributes,
+        set_caption,   hide_cursor,   set_video_mode,   upload_loaded_textures, own.loadPuzzleFiles,
+        init_gl_state, own.addTimers, own.mainLoop,     own.shutdown,           show_error,
+        fatal_exit};
 }

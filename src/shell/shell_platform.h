@@ -16,10 +16,19 @@ bool ends_program(const SDL_Event& event);
 // SDL timer callback: takes the frame count once a second.
 Uint32 fps_timer_callback(Uint32 interval, void* param);
 
-// Start-up's steps that are the same on the desktop and in the browser; the loading of the
-// settings and puzzle files, the dialog, the timers, the main loop and the shutdown are left
-// null for the main loop's side to fill in.
-StartupPlatform sdl_startup_steps();
+// The steps of start-up the desktop and the browser take each in their own way.
+struct OwnStartupSteps {
+    void (*loadSettings)();
+    int (*configDialog)();
+    int (*padCount)();
+    void (*loadPuzzleFiles)();
+    bool (*addTimers)();
+    void (*mainLoop)();
+    void (*shutdown)();
+};
+
+// All of start-up's steps: those on SDL that both share, and OWN.
+StartupPlatform sdl_startup_steps(const OwnStartupSteps& own);
 
 // The whole of start-up's steps, for this build's main loop.
 extern const StartupPlatform sdl_startup_platform;

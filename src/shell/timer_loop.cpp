@@ -142,17 +142,8 @@ void shutdown() {
     SDL_Quit();
 }
 
-StartupPlatform desktop_startup_platform() {
-    StartupPlatform steps = sdl_startup_steps();
-    steps.loadSettings = load_settings;
-    steps.configDialog = run_config_dialog;
-    steps.loadPuzzleFiles = load_puzzle_files;
-    steps.addTimers = add_timers;
-    steps.mainLoop = main_loop;
-    steps.shutdown = shutdown;
-    return steps;
-}
-
 } // namespace
 
-const StartupPlatform sdl_startup_platform = desktop_startup_platform();
+const StartupPlatform sdl_startup_platform =
+    sdl_startup_steps({load_settings, run_config_dialog, SDL_NumJoysticks, load_puzzle_files,
+                       add_timers, main_loop, shutdown});

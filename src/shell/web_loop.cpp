@@ -25,6 +25,8 @@ const char* const puzzle_folder = "/data";
 constexpr int max_ticks_per_frame = 3;
 constexpr double fps_period_ms = 1000;
 double tick_due, fps_due;
+// Frames drawn since the start, for the page's measurements.
+double frames_drawn = 0;
 
 // Ticks of a recording being watched per tick of the clock; 0 runs as many as fit in
 // fast_frame_ms of each frame. Playing runs at the clock's pace whatever it is.
@@ -70,6 +72,7 @@ void run_frame() {
     if (due > 0) {
         update_tick();
         draw_frame();
+        ++frames_drawn;
     }
     if (count < 0) use_mixer_sound_sink();
     if (now >= fps_due) {
@@ -114,21 +117,11 @@ void main_loop() {
 
 void shutdown() {}
 
-StartupPlatform web_startup_platform() {
-    StartupPlatform steps = sdl_startup_steps();
-    steps.loadSettings = load_page_settings;
-    steps.configDialog = no_dialog;
-    steps.padCount = connected_pads;
-    steps.loadPuzzleFiles = load_page_puzzle_files;
-    steps.addTimers = add_timers;
-    steps.mainLoop = main_loop;
-    steps.shutdown = shutdown;
-    return steps;
-}
-
 } // namespace
 
-const StartupPlatform sdl_startup_platform = web_startup_platform();
+const StartupPlatform sdl_startup_platform =
+    sdl_startup_steps({load_page_settings, no_dialog, connected_pads, load_page_puzzle_files,
+                       add_timers, main_loop, shutdown});
 
 // The panel's side: a setting as the stored file gives it (its default where the file has none
 // or no usable value), and a new value written into the file, its other lines kept. Both know
@@ -159,13 +152,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_set_watch_speed(int speed) {
     watch_speed = speed < 0 ? 1 : speed;
 }
 
-// The ticks of the recording being watched that have run, and its length.
+// The ticks of the recording being watched that have run, and its length; and the frames drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE double web_watched_ticks() {
     return static_cast<double>(replay.ticks);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double web_recording_ticks() {
     return static_cast<double>(replay.totalTicks);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double web_frames_drawn() {
+    return frames_drawn;
 }
 
 // The name the dialog shows for a key code, or null for a code it has no name for.
