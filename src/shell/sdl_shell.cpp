@@ -37,13 +37,6 @@ bool init_sdl() {
     return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;
 }
 
-bool desktop_bpp(int* bpp) {
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    if (!info) return false;
-    *bpp = info->vfmt->BitsPerPixel;
-    return true;
-}
-
 void open_audio() {
     Mix_OpenAudio(22050, AUDIO_U8, 1, 1024);
     Mix_AllocateChannels(64);
@@ -81,10 +74,25 @@ void show_error(const char* text, const char* title) {
 } // namespace
 
 StartupPlatform sdl_startup_steps(const OwnStartupSteps& own) {
-    return {
-        init_sdl,      desktop_bpp,   own.loadSettings, shift_key_held,         own.configDialog,
-        own.padCount,  open_pad,      open_audio,       start_loading_assets,   set_gl_attributes,
-        set_caption,   hide_cursor,   set_video_mode,   upload_loaded_textures, own.loadPuzzleFiles,
-        init_gl_state, own.addTimers, own.mainLoop,     own.shutdown,           show_error,
-        fatal_exit};
+    return {init_sdl,
+            own.desktopBpp,
+            own.loadSettings,
+            shift_key_held,
+            own.configDialog,
+            own.padCount,
+            open_pad,
+            open_audio,
+            start_loading_assets,
+            set_gl_attributes,
+            set_caption,
+            hide_cursor,
+            set_video_mode,
+            upload_loaded_textures,
+            own.loadPuzzleFiles,
+            init_gl_state,
+            own.addTimers,
+            own.mainLoop,
+            own.shutdown,
+            show_error,
+            fatal_exit};
 }

@@ -18,6 +18,7 @@ Uint32 fps_timer_callback(Uint32 interval, void* param);
 
 // The steps of start-up the desktop and the browser take each in their own way.
 struct OwnStartupSteps {
+    bool (*desktopBpp)(int* bpp);
     void (*loadSettings)();
     int (*configDialog)();
     int (*padCount)();

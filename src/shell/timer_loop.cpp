@@ -135,6 +135,13 @@ void main_loop() {
     }
 }
 
+bool desktop_bpp(int* bpp) {
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!info) return false;
+    *bpp = info->vfmt->BitsPerPixel;
+    return true;
+}
+
 void shutdown() {
     // Before SDL_Quit, which takes down the queue the tick timer posts to.
     stop_timers();
@@ -145,5 +152,5 @@ void shutdown() {
 } // namespace
 
 const StartupPlatform sdl_startup_platform =
-    sdl_startup_steps({load_settings, run_config_dialog, SDL_NumJoysticks, load_puzzle_files,
-                       add_timers, main_loop, shutdown});
+    sdl_startup_steps({desktop_bpp, load_settings, run_config_dialog, SDL_NumJoysticks,
+                       load_puzzle_files, add_timers, main_loop, shutdown});

@@ -82,6 +82,13 @@ void run_frame() {
     if (replay.over) end_game();
 }
 
+// A page's colours are 32 bits. (Emscripten's SDL leaves the video information's pixel format
+// unset, so it cannot be asked.)
+bool page_bpp(int* bpp) {
+    *bpp = 32;
+    return true;
+}
+
 void load_page_settings() {
     load_settings_from(settings_path);
 }
@@ -120,8 +127,8 @@ void shutdown() {}
 } // namespace
 
 const StartupPlatform sdl_startup_platform =
-    sdl_startup_steps({load_page_settings, no_dialog, connected_pads, load_page_puzzle_files,
-                       add_timers, main_loop, shutdown});
+    sdl_startup_steps({page_bpp, load_page_settings, no_dialog, connected_pads,
+                       load_page_puzzle_files, add_timers, main_loop, shutdown});
 
 // The panel's side: a setting as the stored file gives it (its default where the file has none
 // or no usable value), and a new value written into the file, its other lines kept. Both know

@@ -24,11 +24,16 @@ export async function launch({ width = 1000, height = 700, profile } = {}) {
       port = readFileSync(join(dir, 'DevToolsActivePort'), 'utf8').split('\n')[0];
     } catch {}
   }
-  if (!port) throw new Error('Chromium did not open its DevTools port');
-  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-  const page = targets.find((t) => t.type === 'page');
   const browser = new Browser(chromium, dir, !profile);
-  await browser.connect(page.webSocketDebuggerUrl);
+  try {
+    if (!port) throw new Error('Chromium did not open its DevTools port');
+    const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    const page = targets.find((t) => t.type === 'page');
+    await browser.connect(page.webSocketDebuggerUrl);
+  } catch (error) {
+    browser.kill();
+    throw error;
+  }
   return browser;
 }
 
@@ -69,10 +74,20 @@ class Browser {
     });
   }
 
-  send(method, params = {}) {
+  // A hung page answers nothing: every call fails after SECONDS instead of waiting for ever.
+  send(method, params = {}, seconds = 30) {
     const id = this.nextId++;
     this.socket.send(JSON.stringify({ id, method, params }));
-    return new Promise((done, fail) => this.pending.set(id, { done, fail }));
+    return new Promise((done, fail) => {
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        fail(new Error(`no answer to ${method} within ${seconds} s`));
+      }, seconds * 1000);
+      this.pending.set(id, {
+        done: (value) => { clearTimeout(timer); done(value); },
+        fail: (error) => { clearTimeout(timer); fail(error); },
+      });
+    });
   }
 
   // The value of a script expression in the page (awaited when it is a promise).
@@ -89,13 +104,17 @@ class Browser {
     await this.send('Page.navigate', { url });
   }
 
-  // Waits until the expression is true in the page, for at most SECONDS.
+  // Waits until the expression is true in the page, for at most SECONDS. An uncaught exception
+  // in the page meanwhile ends the wait: a program that trapped never gets there.
   async waitFor(expression, seconds, what) {
     const end = Date.now() + seconds * 1000;
+    const errors = this.errors.length;
     while (Date.now() < end) {
       try {
         if (await this.evaluate(expression)) return;
       } catch {}
+      if (this.errors.length > errors)
+        throw new Error(`the page failed waiting for ${what || expression}: ${this.errors[errors]}`);
       await sleep(100);
     }
     throw new Error(`timed out after ${seconds} s waiting for ${what || expression}`);
@@ -116,20 +135,42 @@ class Browser {
     });
   }
 
+  // A left click in the middle of the element SELECTOR picks, as the mouse gives it: it also
+  // moves the keyboard's focus there.
+  async click(selector) {
+    const [x, y] = await this.evaluate(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+      e.scrollIntoView({ block: 'center' }); const r = e.getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+
+  // A key held for HOLD_MS, then left up as long: the game reads the keys once a frame, and a
+  // release and the next press in one frame would make two presses one.
   async press(code, holdMs = 60) {
     await this.key('keyDown', code);
     await sleep(holdMs);
     await this.key('keyUp', code);
+    await sleep(holdMs);
   }
 
-  // A PNG of the canvas's area of the page, as a Buffer.
+  // A PNG of the canvas's area of the page, as a Buffer. The clip is in the document's
+  // coordinates: a page scrolled, as a reload leaves it, moves the canvas in the window only.
   async screenshot() {
     const box = await this.evaluate(`(() => { const r = document.getElementById('canvas')
-      .getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()`);
+      .getBoundingClientRect(); return [r.x + scrollX, r.y + scrollY, r.width, r.height]; })()`);
     const shot = await this.send('Page.captureScreenshot', {
       format: 'png', clip: { x: box[0], y: box[1], width: box[2], height: box[3], scale: 1 },
     });
     return Buffer.from(shot.data, 'base64');
+  }
+
+  // Ends Chromium at once, from a timer where nothing can be awaited.
+  kill() {
+    try {
+      process.kill(-this.process.pid, 'SIGKILL');
+    } catch {}
+    if (this.ownsProfile) rmSync(this.dir, { recursive: true, force: true });
   }
 
   async close() {

@@ -1,0 +1,447 @@
+// The browser page played as a player plays it, in a headless Chromium:
+//   node --experimental-websocket page_test.mjs --page DIR --data DIR --game VORKANE
+//        --sim VORKANE_SIM --points E2E_SCENE_POINTS --reference TITLE.png
+//        [--shots DIR] [--limit SECONDS] CASE...
+// CASE: title, play, won_game, settings, recording or bad_recording. Exits 77 when the page has
+// not been built. Every wait has a time limit, and the whole run one more (--limit), so a hung
+// page fails its test instead of hanging the suite.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { launch, sleep } from './browser.mjs';
+import { serve } from '../../tools/web/serve.mjs';
+
+const options = {};
+const cases = [];
+for (let i = 2; i < process.argv.length; ++i) {
+  const arg = process.argv[i];
+  if (arg.startsWith('--')) options[arg.slice(2)] = process.argv[++i];
+  else cases.push(arg);
+}
+// The desktop program runs in a folder of its own: paths are taken whole.
+for (const key of ['page', 'data', 'game', 'sim', 'points', 'reference', 'shots'])
+  if (options[key]) options[key] = resolve(options[key]);
+if (!existsSync(join(options.page || '', 'index.html'))) {
+  console.log(`no page in ${options.page}: build the page with scripts/web`);
+  process.exit(77);
+}
+
+class Failure extends Error {}
+const check = (ok, message) => {
+  if (!ok) throw new Failure(message);
+};
+
+// --- Pictures: a PNG's pixels as 8-bit RGB, by ImageMagick.
+
+function pixels(png) {
+  const data = execFileSync('/usr/bin/convert', ['png:-', '-depth', '8', 'rgb:-'], {
+    input: png, maxBuffer: 64 << 20,
+  });
+  return { width: png.readUInt32BE(16), height: png.readUInt32BE(20), data, png };
+}
+
+const resized = (shot, width, height) => pixels(execFileSync('/usr/bin/convert',
+  ['png:-', '-resize', `${width}x${height}!`, 'png:-'], { input: shot.png, maxBuffer: 64 << 20 }));
+
+// The mean [r, g, b], 0..255, of a W x H box from (X, Y).
+function mean(image, x, y, w = 1, h = 1) {
+  const sum = [0, 0, 0];
+  for (let j = y; j < y + h; ++j)
+    for (let i = x; i < x + w; ++i)
+      for (let c = 0; c < 3; ++c) sum[c] += image.data[(j * image.width + i) * 3 + c];
+  return sum.map((s) => Math.round(s / (w * h)));
+}
+
+const sum = (rgb) => rgb[0] + rgb[1] + rgb[2];
+
+// Root-mean-square difference, 0..1, of the top left W x H of two pictures (ImageMagick's RMSE).
+function rmse(a, b, w, h) {
+  let total = 0;
+  for (let j = 0; j < h; ++j)
+    for (let i = 0; i < w * 3; ++i) {
+      const d = a.data[j * a.width * 3 + i] - b.data[j * b.width * 3 + i];
+      total += d * d;
+    }
+  return Math.sqrt(total / (w * h * 3)) / 255;
+}
+
+// The share, 0..1, of near-white pixels in a box.
+function whiteShare(image, x, y, w, h) {
+  let white = 0;
+  for (let j = y; j < y + h; ++j)
+    for (let i = x; i < x + w; ++i) white += Math.min(...mean(image, i, j)) > 0.85 * 255;
+  return white / (w * h);
+}
+
+// The desktop test's measure: the difference from the title picture above the blinking prompt
+// and the switch line, in a 640 x 480 frame.
+let picture;
+const titleDifference = (shot) => {
+  picture ||= pixels(readFileSync(join(options.data, 'vt.png')));
+  const frame = shot.width === 640 && shot.height === 480 ? shot : resized(shot, 640, 480);
+  return rmse(frame, picture, 640, 380);
+};
+const titleTolerance = 0.08;
+const isTitle = (shot) => titleDifference(shot) < titleTolerance;
+
+// --- The page.
+
+// Each case's screenshots are kept in a folder of --shots named after it, for a look at a failure.
+let shots, shotCount = 0;
+function keep(name, shot) {
+  if (shots) writeFileSync(join(shots, `${String(++shotCount).padStart(3, '0')}-${name}.png`), shot.png);
+}
+
+// Browsers still open, for the run's time limit to end.
+const browsers = new Set();
+
+// Runs BODY with a served page and a browser of its own: a free port and a fresh profile each,
+// so tests run side by side. What the page said is printed when BODY fails.
+async function withPage(body) {
+  const server = await serve(options.page);
+  const browser = await launch();
+  browsers.add(browser);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await body(browser, base);
+    check(browser.errors.length === 0, `uncaught errors in the page: ${browser.errors.join('\n')}`);
+  } catch (error) {
+    const state = await browser.evaluate('JSON.stringify(window.vorkane)').catch(() => '?');
+    console.log(`page: ${state}\nerrors: ${browser.errors.join('\n')}\n` +
+                `console:\n  ${browser.console.slice(-20).join('\n  ')}`);
+    throw error;
+  } finally {
+    browsers.delete(browser);
+    await browser.close();
+    server.close();
+  }
+}
+
+// Runs ACTION, which loads a page, and waits until the new page's game is in STATE. The old
+// page holds a mark the new one has not, so its state is never taken for the new one's.
+async function loadBy(browser, action, state = 'running', seconds = 30) {
+  await browser.evaluate('window.stale = true').catch(() => {});
+  await action();
+  await browser.waitFor(`!window.stale && window.vorkane?.state === '${state}'`, seconds,
+                        `the game's state to be ${state}`);
+}
+
+const open = (browser, address, state, seconds) =>
+  loadBy(browser, () => browser.navigate(address), state, seconds);
+
+async function shoot(browser, name) {
+  const shot = pixels(await browser.screenshot());
+  keep(name, shot);
+  return shot;
+}
+
+// Screenshots every 0.1 s until TEST holds for one, which it gives; fails after SECONDS with
+// DESCRIBE's account of the last.
+async function waitShot(browser, name, seconds, test, describe) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const shot = await shoot(browser, name);
+    if (await test(shot)) return shot;
+    if (Date.now() > end) throw new Failure(`${name}: ${describe(shot)} after ${seconds} s`);
+    await sleep(100);
+  }
+}
+
+// The greeting ends early on Fast Forward (Z) only; on the title Z does nothing.
+const waitTitle = (browser, name) => waitShot(browser, name, 20, async (shot) => {
+  if (isTitle(shot)) return true;
+  await browser.press('KeyZ', 100);
+  return false;
+}, (shot) => `no title picture (difference ${titleDifference(shot).toFixed(3)})`);
+
+const waitGameStarted = (browser) => waitShot(browser, 'intro', 20, (shot) => !isTitle(shot),
+                                              () => 'Mark did not start a game');
+
+async function hold(browser, code, body) {
+  await browser.key('keyDown', code);
+  try {
+    return await body();
+  } finally {
+    await browser.key('keyUp', code);
+  }
+}
+
+// A page file's bytes, through base64 in pieces: one spread of a large array overflows the stack.
+const readPageFile = (browser, path) => browser.evaluate(`(() => {
+  const bytes = FS.readFile(${JSON.stringify(path)});
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return btoa(text); })()`).then((text) => Buffer.from(text, 'base64'));
+
+// Writes a page file and stores it, as the page's own saves do.
+const storePageFile = (browser, path, bytes) => browser.evaluate(`new Promise((done, fail) => {
+  FS.writeFile(${JSON.stringify(path)},
+               Uint8Array.from(atob('${bytes.toString('base64')}'), (c) => c.charCodeAt(0)));
+  FS.syncfs(false, (error) => error ? fail(error) : done()); })`);
+
+async function inTemporaryFolder(body) {
+  const dir = mkdtempSync(join(tmpdir(), 'vorkane-web-'));
+  try {
+    return await body(dir);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// --- The cases.
+
+const tests = {};
+
+// Colours the title shows, each within 12 of each channel.
+const titleColours = [
+  ['red cell', 277, 315, [192, 80, 80]], ['blue cell', 356, 283, [74, 90, 200]],
+  ['green cell', 318, 270, [63, 154, 74]], ['sky', 20, 20, [12, 25, 56]],
+  ['letters', 105, 70, [178, 222, 255]],
+];
+
+tests.title = () => withPage(async (browser, base) => {
+  await open(browser, base);
+  const shot = await waitTitle(browser, 'title');
+  // The desktop program's own frame of the title, drawn offscreen for the reference tests.
+  const desktop = rmse(shot, pixels(readFileSync(options.reference)), 640, 380);
+  // "ZUZA" in the bottom right corner: the shipped puzzle files were found.
+  const zuza = whiteShare(shot, 588, 464, 48, 16);
+  console.log(`title: difference ${titleDifference(shot).toFixed(4)} from the title picture ` +
+              `(below ${titleTolerance}), ${desktop.toFixed(4)} from the desktop's frame ` +
+              `(below 0.01); "ZUZA" corner ${zuza.toFixed(3)} near-white (above 0.1)`);
+  check(desktop < 0.01, `the title differs from the desktop's by ${desktop.toFixed(4)}`);
+  check(zuza > 0.1, `the "ZUZA" corner is ${zuza.toFixed(3)} near-white`);
+  for (const [name, x, y, want] of titleColours) {
+    const got = mean(shot, x - 2, y - 2, 5, 5);
+    check(want.every((c, i) => Math.abs(c - got[i]) <= 12), `${name} at (${x}, ${y}) is ${got}`);
+  }
+});
+
+// Where the first stage's points land once the player stands at the left edge.
+function scenePoints() {
+  const points = {};
+  for (const line of execFileSync(options.points, ['640', '480'], { encoding: 'utf8' }).split('\n')) {
+    const [name, x, y] = line.split(' ');
+    if (name) points[name] = [Number(x), Number(y)];
+  }
+  return points;
+}
+
+tests.play = () => withPage(async (browser, base) => {
+  const points = scenePoints();
+  const probe = (shot, name) => mean(shot, points[name][0] - 1, points[name][1] - 1, 3, 3);
+  const probes = (shot) => ['cell', 'floor', 'beside'].map((name) => probe(shot, name));
+  const account = (shot) => JSON.stringify(probes(shot));
+
+  // At the left edge the camera has stopped: beyond the edge is dark, the player's cell and the
+  // one beside it show the same bright empty floor, and two screenshots in a row agree.
+  let last;
+  const atLeftEdge = (shot) => {
+    const now = account(shot), same = now === last;
+    last = now;
+    const [cell, floor, beside] = probes(shot);
+    const apart = sum(cell.map((c, i) => (c - floor[i]) ** 2));
+    return same && sum(cell) > 150 && sum(beside) < 60 && apart < 900;
+  };
+  const walkToLeftEdge = () => hold(browser, 'ArrowLeft', () => {
+    last = undefined;
+    return waitShot(browser, 'walked', 30, atLeftEdge, (shot) => `not at the left edge ${account(shot)}`);
+  });
+  // The player's cell shows the colour of a mark (blue) or of an armed cell (red).
+  const tinted = (tint) => (shot) => {
+    const [r, g, b] = probe(shot, 'cell');
+    const [c, o] = tint === 'blue' ? [b, r] : [r, b];
+    return c > o + 40 && c > g + 40;
+  };
+  // The middle of the pause panel is bluer than red.
+  const paused = (shot) => {
+    const [r, , b] = mean(shot, 220, 180, 200, 120);
+    return b - r > 0.1 * 255;
+  };
+
+  await open(browser, base);
+  await waitTitle(browser, 'title');
+  await browser.press('Space', 100);
+  await waitGameStarted(browser);
+  await walkToLeftEdge();
+
+  // As on the desktop: Pause follows the arming Mark within a few ticks, before a resolution
+  // uses the armed cell up; when one comes between, RESTART and try again.
+  let armed = false;
+  for (let attempt = 1; attempt <= 5 && !armed; ++attempt) {
+    await browser.press('Space', 100);
+    await waitShot(browser, 'marked', 10, tinted('blue'), (shot) => `no mark ${account(shot)}`);
+    await hold(browser, 'Space', async () => {
+      await sleep(50);
+      await browser.press('KeyV', 100);
+      await sleep(50);
+    });
+    let shot = await waitShot(browser, 'armed', 5, paused, () => '').catch(() => null);
+    if (!shot) {
+      await browser.press('KeyV', 100);
+      shot = await waitShot(browser, 'armed', 10, paused, () => 'no pause panel over the scene');
+    }
+    armed = tinted('red')(shot);
+    if (!armed) {
+      console.log(`attempt ${attempt}: the armed cell went unseen ${account(shot)}; restarting`);
+      await browser.press('ArrowDown', 100);
+      await browser.press('Space', 100);
+      await walkToLeftEdge();
+    }
+  }
+  check(armed, 'the marked cell was not armed');
+
+  // The menu opens on RESUME: two steps down to QUIT.
+  await browser.press('ArrowDown', 100);
+  await browser.press('ArrowDown', 100);
+  await browser.press('Space', 100);
+  await waitShot(browser, 'title-again', 20, isTitle,
+                 (shot) => `QUIT did not return to the title (${titleDifference(shot).toFixed(3)})`);
+  check(await browser.evaluate('window.vorkane.state') === 'running', 'the game ended by itself');
+  await browser.press('Escape', 100);
+  await browser.waitFor(`window.vorkane.state === 'ended'`, 20, 'Escape to end the game');
+});
+
+tests.won_game = () => withPage(async (browser, base) => {
+  await open(browser, base + '?play=won-game&speed=0', 'ended', 90);
+  const { messages, watched } = await browser.evaluate('window.vorkane');
+  console.log(`won game: ${watched[0]} of ${watched[1]} ticks watched`);
+  check(messages.length === 0, `messages: ${messages.join(' / ')}`);
+  check(watched[1] > 0 && watched[0] === watched[1], `watched ${watched[0]} of ${watched[1]} ticks`);
+});
+
+// The settings file's values by "section.key".
+function iniValues(text) {
+  const values = {};
+  let section = '';
+  for (const line of text.split(/\r?\n/)) {
+    const header = /^\s*\[(.*)\]\s*$/.exec(line);
+    const pair = /^\s*([^=]+?)\s*=\s*(.*?)\s*$/.exec(line);
+    if (header) section = header[1].toLowerCase();
+    else if (pair) values[`${section}.${pair[1].toLowerCase()}`] = pair[2];
+  }
+  return values;
+}
+
+// What the panel shows, and the canvas's size.
+const panelState = (browser) => browser.evaluate(`(() => {
+  const byId = (id) => document.getElementById(id);
+  return { mark: byId('key-a').textContent, skip: byId('greeting').checked, size: byId('size').value,
+           canvas: byId('canvas').width + 'x' + byId('canvas').height }; })()`);
+
+tests.settings = () => withPage(async (browser, base) => {
+  await open(browser, base);
+  await browser.click('#key-a');
+  await browser.press('KeyQ');
+  await browser.click('#greeting');
+  await browser.evaluate(`document.getElementById('size').value = '800x600'`);
+  await loadBy(browser, () => browser.click('#apply'));
+
+  const panel = await panelState(browser);
+  check(JSON.stringify(panel) === JSON.stringify({ mark: 'Q', skip: true, size: '800x600', canvas: '800x600' }),
+        `after the reload: ${JSON.stringify(panel)}`);
+  const ini = iniValues(await browser.evaluate(`FS.readFile('/vorkane/vorkane.ini', { encoding: 'utf8' })`));
+  for (const [key, value] of [['key.a', '113'], ['config.skipmavuko', '1'], ['screen.width', '800'],
+                              ['screen.height', '600']])
+    check(ini[key] === value, `${key} is ${ini[key]} in the settings file, expected ${value}`);
+  // The greeting fades in from black, the title shows at once: the first frame drawn is the title.
+  const first = await waitShot(browser, 'first-frame', 20, (shot) => sum(mean(shot, 0, 0, 800, 600)) > 6,
+                               () => 'nothing drawn');
+  check(first.width === 800 && first.height === 600, `a frame of ${first.width}x${first.height}`);
+  check(isTitle(first), `the first frame is no title (${titleDifference(first).toFixed(3)})`);
+  // Q is Mark now.
+  await browser.press('KeyQ', 100);
+  await waitGameStarted(browser);
+
+  // A damaged file reads as none: the defaults, and the game runs.
+  await storePageFile(browser, '/vorkane/vorkane.ini', Buffer.from([0, 255, 91, 13, 200, 61, 10, 0, 7, 93]));
+  await loadBy(browser, () => browser.evaluate('location.reload()'));
+  const defaults = await panelState(browser);
+  check(JSON.stringify(defaults) === JSON.stringify({ mark: 'Space', skip: false, size: '640x480', canvas: '640x480' }),
+        `with a damaged settings file: ${JSON.stringify(defaults)}`);
+});
+
+tests.recording = () => withPage(async (browser, base) => {
+  await open(browser, base + '?record=1');
+  await waitTitle(browser, 'title');
+  await browser.press('Space', 100);
+  await waitGameStarted(browser);
+  await hold(browser, 'ArrowLeft', () => sleep(2000));
+  await browser.press('Escape', 100);
+  await browser.waitFor(`window.vorkane.state === 'ended'`, 20, 'Escape to end the game');
+  check(await browser.evaluate(`!document.getElementById('save').hidden`), 'no link to save the recording');
+  const bytes = await readPageFile(browser, '/tmp/recorded.vkr');
+  await inTemporaryFolder((dir) => {
+    const file = join(dir, 'recorded.vkr');
+    writeFileSync(file, bytes);
+    const run = spawnSync(options.sim, ['--replay', file, '--puzzle-dir', options.data, '--quiet'],
+                          { encoding: 'utf8', timeout: 60000 });
+    console.log(`recording: ${bytes.length} bytes; vorkane-sim --replay exits ${run.status}`);
+    check(run.status === 0, `vorkane-sim --replay: exit ${run.status}\n${run.stdout}${run.stderr}`);
+  });
+});
+
+// Recordings the game refuses, from the won one; null stores none.
+const badRecordings = [
+  ['none stored', null],
+  ['cut short', (won) => won.subarray(0, 100)],
+  ['less its last bytes', (won) => won.subarray(0, won.length - 10)],
+  ['words', () => Buffer.from('not a recording at all, only words\n'.repeat(4))],
+  ['empty', () => Buffer.alloc(0)],
+];
+
+tests.bad_recording = () => withPage((browser, base) => inTemporaryFolder(async (dir) => {
+  const won = readFileSync(join(options.data, 'won-game.vkr'));
+  const pagePath = '/vorkane/chosen.vkr', file = join(dir, 'chosen.vkr');
+  for (const [name, make] of badRecordings) {
+    rmSync(file, { force: true });
+    if (make) {
+      writeFileSync(file, make(won));
+      await storePageFile(browser, pagePath, make(won));
+    }
+    // The desktop refuses the file before it opens a window.
+    const desktop = spawnSync('env', ['-u', 'DISPLAY', options.game, '--play', file],
+                              { cwd: dir, encoding: 'utf8', timeout: 20000 });
+    const lines = desktop.stderr.split('\n').filter(Boolean);
+    check(desktop.status === 2 && lines.length === 1,
+          `${name}: the desktop gave exit ${desktop.status} and ${JSON.stringify(lines)}`);
+    const expected = lines[0].replaceAll(file, pagePath);
+    await open(browser, base + '?play=chosen', 'ended');
+    const { messages } = await browser.evaluate('window.vorkane');
+    console.log(`${name}: ${JSON.stringify(messages)}`);
+    check(messages.length === 1 && messages[0] === expected,
+          `${name}: the page says ${JSON.stringify(messages)}, the desktop ${JSON.stringify(expected)}`);
+  }
+}));
+
+// --- The run.
+
+const watchdog = setTimeout(() => {
+  console.log('FAIL: out of time');
+  for (const browser of browsers) browser.kill();
+  process.exit(1);
+}, Number(options.limit || 100) * 1000);
+
+let failed = false;
+for (const name of cases) {
+  if (!tests[name]) {
+    console.log(`unknown case ${name}; the cases: ${Object.keys(tests).join(' ')}`);
+    process.exit(2);
+  }
+  if (options.shots) {
+    shots = join(options.shots, name);
+    rmSync(shots, { recursive: true, force: true });
+    mkdirSync(shots, { recursive: true });
+  }
+  try {
+    await tests[name]();
+    console.log(`ok ${name}`);
+  } catch (error) {
+    failed = true;
+    console.log(`FAIL ${name}: ${error instanceof Failure ? error.message : error.stack}`);
+  }
+}
+clearTimeout(watchdog);
+process.exit(failed ? 1 : 0);
