@@ -56,10 +56,13 @@ void run_frame() {
         if (ends_program(event)) return end_game();
     const long long now = now_ms();
     int due = 0;
+    // Every step of the ticks' grid that has passed is due, up to a frame's most; the ticks
+    // beyond that are dropped, as the desktop drops ticks that would wait behind too many.
     while (now >= tick_due && due < max_ticks_per_frame) {
         ++due;
-        tick_due = next_timer_deadline(tick_due, now, tick_period_ms);
+        tick_due += tick_period_ms;
     }
+    if (now >= tick_due) tick_due = now + tick_period_ms;
     // Each tick's frame moves the camera and the message lines on; only the last is drawn.
     const int count = ticks_this_frame(due);
     // As fast as it goes, the sounds would come faster than any mixer plays them.
