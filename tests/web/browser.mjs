@@ -147,11 +147,35 @@ class Browser {
 
   // A key held for HOLD_MS, then left up as long: the game reads the keys once a frame, and a
   // release and the next press in one frame would make two presses one.
+  // Frames the game has drawn, or null while no game runs in the page.
+  async framesDrawn() {
+    try {
+      return await this.evaluate(`window.vorkane && window.vorkane.state === 'running' ?
+        Module.ccall('web_frames_drawn', 'number', [], []) : null`);
+    } catch {
+      return null;
+    }
+  }
+
+  // Waits HOLD_MS, and on until the game has drawn two more frames: the page samples the keys
+  // once a frame, so on a loaded machine a press and release within one frame would go unseen.
+  async settle(holdMs) {
+    const start = await this.framesDrawn();
+    await sleep(holdMs);
+    if (start === null) return;
+    const end = Date.now() + 5000;
+    while (Date.now() < end) {
+      const now = await this.framesDrawn();
+      if (now === null || now >= start + 2) return;
+      await sleep(10);
+    }
+  }
+
   async press(code, holdMs = 60) {
     await this.key('keyDown', code);
-    await sleep(holdMs);
+    await this.settle(holdMs);
     await this.key('keyUp', code);
-    await sleep(holdMs);
+    await this.settle(holdMs);
   }
 
   // A PNG of the canvas's area of the page, as a Buffer. The clip is in the document's
