@@ -1,17 +1,18 @@
 // The page's pace in headless Chromium with SwiftShader: ticks and frames a second on the title
-// screen and in a busy stage (the won game's last stage, watched at 1x from tick 200000), and
-// the page's download size with gzip. Usage: node --experimental-websocket bench/web_pace.mjs
-// PAGE_FOLDER [SECONDS]
+// screen and in a busy stage (the won game's last stage, watched at 1x from tick 200000 or
+// FROM_TICK), and the page's download size with gzip. Usage: node --experimental-websocket
+// bench/web_pace.mjs PAGE_FOLDER [SECONDS [FROM_TICK]]
 import { launch, sleep } from '../tests/web/browser.mjs';
 import { serve } from '../tools/web/serve.mjs';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-const [folder, secondsText = '10'] = process.argv.slice(2);
+const [folder, secondsText = '10', fromText = '200000'] = process.argv.slice(2);
 const seconds = Number(secondsText);
-if (!folder || !(seconds > 0)) {
-  console.error('usage: web_pace.mjs PAGE_FOLDER [SECONDS]');
+const from = Number(fromText);
+if (!folder || !(seconds > 0) || !(from >= 5000 && from < 208000)) {
+  console.error('usage: web_pace.mjs PAGE_FOLDER [SECONDS [FROM_TICK]]');
   process.exit(2);
 }
 
@@ -34,15 +35,18 @@ const browser = await launch();
 try {
   await browser.navigate(base + '?play=won-game&speed=0');
   await browser.waitFor(`window.vorkane && window.vorkane.state === 'running'`, 60, 'the page');
-  // The page itself slows down to 1x at tick 200000, a frame's ticks after at most.
+  // The page itself slows down to 16x near the tick and to 1x at it, so every run watches the
+  // same stretch of the game, give or take a frame's 48 ticks.
   await browser.evaluate(`(function slow() {
-    if (${counter('web_watched_ticks')} < 200000) return requestAnimationFrame(slow);
-    Module.ccall('web_set_watch_speed', null, ['number'], [1]);
+    const ticks = ${counter('web_watched_ticks')};
+    const speed = ticks >= ${from} ? 1 : ticks >= ${from - 5000} ? 16 : 0;
+    Module.ccall('web_set_watch_speed', null, ['number'], [speed]);
+    if (speed !== 1) requestAnimationFrame(slow);
   })()`);
-  await browser.waitFor(`${counter('web_watched_ticks')} >= 200000`, 60, 'tick 200000');
+  await browser.waitFor(`${counter('web_watched_ticks')} >= ${from}`, 120, `tick ${from}`);
   await sleep(1000);
   const busy = await pace(browser);
-  console.log(`busy stage: ${busy.ticks} ticks/s, ${busy.frames} frames/s`);
+  console.log(`busy stage from tick ${from}: ${busy.ticks} ticks/s, ${busy.frames} frames/s`);
 
   await browser.navigate(base);
   await browser.waitFor(`window.vorkane && window.vorkane.state === 'running'`, 60, 'the title');
