@@ -14,3 +14,9 @@ void close_pad();
 
 // Points input_devices at SDL's keyboard state and the open pad.
 void use_sdl_input_devices();
+
+#ifdef __EMSCRIPTEN__
+// The key code the settings keep for an index of the browser's SDL key states, or -1 for one
+// that stands for no such code.
+int key_code_of_state_index(int index);
+#endif

@@ -160,14 +160,38 @@ std::string settings_file_path() {
     return settings_location(beside, writable, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
+namespace {
+
+// The row's value as TEXT gives it, or its default where it has none or no usable one.
+int value_in(const IniText& text, const SettingDef& row) {
+    std::string value;
+    int result = 0;
+    if (ini_find(text, row.section, row.key, &value) && ini_parse_int(value, &result))
+        return result;
+    return row.defaultValue;
+}
+
+} // namespace
+
 void load_settings_from(const std::string& path) {
     IniText text;
     ini_read(path, &text);
-    for (SettingDef& row : setting_defs) {
-        std::string value;
-        if (!ini_find(text, row.section, row.key, &value) || !ini_parse_int(value, row.value))
-            *row.value = row.defaultValue;
-    }
+    for (SettingDef& row : setting_defs)
+        *row.value = value_in(text, row);
+}
+
+int stored_setting(const std::string& path, const SettingDef& row) {
+    IniText text;
+    ini_read(path, &text);
+    return value_in(text, row);
+}
+
+bool store_setting(const std::string& path, const SettingDef& row, int value) {
+    IniText text;
+    // What cannot be read is not replaced: its lines would be lost.
+    if (ini_read(path, &text) == IniRead::Unusable) return false;
+    ini_set(&text, row.section, row.key, std::to_string(value));
+    return ini_write(path, text);
 }
 
 bool save_settings_to(const std::string& path) {

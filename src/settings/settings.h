@@ -110,3 +110,8 @@ void save_settings();
 // As load_settings and save_settings, on a given file.
 void load_settings_from(const std::string& path);
 bool save_settings_to(const std::string& path);
+// One row as the file at PATH gives it, read as load_settings_from reads it, without touching
+// its variable; and one value written into that file, every other line kept (false where the
+// file cannot be read or written). The browser's settings panel edits the file through them.
+int stored_setting(const std::string& path, const SettingDef& row);
+bool store_setting(const std::string& path, const SettingDef& row, int value);

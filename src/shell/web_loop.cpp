@@ -6,13 +6,11 @@
 
 #include "assets/assets_platform.h"
 #include "game/game.h"
+#include "input/input_platform.h"
 #include "play/recording.h"
-#include "settings/ini.h"
 #include "settings/settings.h"
 
 #include <emscripten.h>
-
-#include <string>
 
 namespace {
 
@@ -23,8 +21,8 @@ const char* const puzzle_folder = "/data";
 
 // At most this many ticks run in one frame; a slower page runs slower, as a slow desktop does.
 constexpr int max_ticks_per_frame = 3;
-constexpr double fps_period_ms = 1000;
-double tick_due, fps_due;
+constexpr long long fps_period_ms = 1000;
+long long tick_due, fps_due;
 // Frames drawn since the start, for the page's measurements.
 double frames_drawn = 0;
 
@@ -133,27 +131,18 @@ const StartupPlatform sdl_startup_platform =
     sdl_startup_steps({page_bpp, load_page_settings, no_dialog, connected_pads,
                        load_page_puzzle_files, add_timers, main_loop, shutdown});
 
-// The panel's side: a setting as the stored file gives it (its default where the file has none
-// or no usable value), and a new value written into the file, its other lines kept. Both know
-// only the settings the game has; the save gives 0 where the file cannot be read or written.
+// The panel's side: a setting as the stored file gives it, and a new value written into the
+// file. Both know only the settings the game has; the save gives 0 where the file cannot be read
+// or written.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_stored_setting(const char* section, const char* key) {
     const SettingDef* row = find_setting(section, key);
-    if (!row) return 0;
-    IniText text;
-    ini_read(settings_path, &text);
-    std::string value;
-    int result = 0;
-    if (ini_find(text, section, key, &value) && ini_parse_int(value, &result)) return result;
-    return row->defaultValue;
+    return row ? stored_setting(settings_path, *row) : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_store_setting(const char* section, const char* key,
                                                       int value) {
-    if (!find_setting(section, key)) return 0;
-    IniText text;
-    if (ini_read(settings_path, &text) == IniRead::Unusable) return 0;
-    ini_set(&text, section, key, std::to_string(value));
-    return ini_write(settings_path, text) ? 1 : 0;
+    const SettingDef* row = find_setting(section, key);
+    return row && store_setting(settings_path, *row, value) ? 1 : 0;
 }
 
 // The speed of a recording being watched: a whole number of ticks per tick of the clock, or 0
@@ -173,6 +162,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double web_recording_ticks() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE double web_frames_drawn() {
     return frames_drawn;
+}
+
+// The key code the settings keep for the key the browser's SDL reads from a keyboard event (the
+// index of its key states), so the panel binds the very key the game then sees; -1 for none.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_code(int stateIndex) {
+    return key_code_of_state_index(stateIndex);
 }
 
 // The name the dialog shows for a key code, or null for a code it has no name for.

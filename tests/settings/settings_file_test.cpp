@@ -307,6 +307,18 @@ TEST_F(SettingsFile, SaveRewritesInPlaceAndKeepsEveryOtherLine) {
     EXPECT_EQ(text.find("dipsw=0"), std::string::npos);
 }
 
+// The browser's panel edits single settings of the file while the game runs on its own.
+TEST_F(SettingsFile, OneSettingIsReadAndStoredWithoutTheVariablesOrTheOtherLines) {
+    write("; by hand\n[key]\na = 99\nb=x\n");
+    key_button[0] = 7;
+    EXPECT_EQ(stored_setting(path, *find_setting("key", "a")), 99);
+    EXPECT_EQ(stored_setting(path, *find_setting("key", "b")), 304); // not a number: default
+    EXPECT_EQ(stored_setting(path, *find_setting("key", "c")), 122); // absent: default
+    ASSERT_TRUE(store_setting(path, *find_setting("key", "c"), 113));
+    EXPECT_EQ(read(), "; by hand\n[key]\na = 99\nb=x\nc=113\n");
+    EXPECT_EQ(key_button[0], 7);
+}
+
 TEST_F(SettingsFile, SaveThenLoadGivesBackEveryStoredValue) {
     for (int i = 0; i < setting_count; ++i)
         *setting_defs[i].value = -1000 * i - 7;
