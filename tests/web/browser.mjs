@@ -145,8 +145,6 @@ class Browser {
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
 
-  // A key held for HOLD_MS, then left up as long: the game reads the keys once a frame, and a
-  // release and the next press in one frame would make two presses one.
   // Frames the game has drawn, or null while no game runs in the page.
   async framesDrawn() {
     try {
@@ -189,25 +187,23 @@ class Browser {
     return Buffer.from(shot.data, 'base64');
   }
 
-  // Ends Chromium at once, from a timer where nothing can be awaited.
+  // Ends Chromium's whole process group at once (its helpers would go on writing into the
+  // profile), also from a timer where nothing can be awaited, and removes its own profile.
   kill() {
     try {
       process.kill(-this.process.pid, 'SIGKILL');
     } catch {}
-    if (this.ownsProfile) rmSync(this.dir, { recursive: true, force: true });
+    if (this.ownsProfile)
+      rmSync(this.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 
   async close() {
     try {
       this.socket.close();
     } catch {}
-    // The whole process group: Chromium's helpers would go on writing into the profile.
     const exited = new Promise((done) => this.process.once('exit', done));
-    try {
-      process.kill(-this.process.pid, 'SIGKILL');
-    } catch {}
+    this.kill();
     await exited;
-    if (this.ownsProfile) rmSync(this.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
 

@@ -398,8 +398,9 @@ tests.bad_recording = () => withPage((browser, base) => inTemporaryFolder(async 
   for (const [name, make] of badRecordings) {
     rmSync(file, { force: true });
     if (make) {
-      writeFileSync(file, make(won));
-      await storePageFile(browser, pagePath, make(won));
+      const bytes = make(won);
+      writeFileSync(file, bytes);
+      await storePageFile(browser, pagePath, bytes);
     }
     // The desktop refuses the file before it opens a window.
     const desktop = spawnSync('env', ['-u', 'DISPLAY', options.game, '--play', file],
