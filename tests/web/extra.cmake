@@ -1,3 +1,7 @@
+# The page's local server, asked over raw sockets; it needs no page.
+add_test(NAME web_serve COMMAND node ${CMAKE_CURRENT_SOURCE_DIR}/web/serve_test.mjs)
+set_tests_properties(web_serve PROPERTIES TIMEOUT 60)
+
 # The browser page played in a headless Chromium, beside the desktop programs it is held to.
 # The page comes from scripts/web; without it the tests are skipped. Each test serves the page
 # on a free port to a browser with a fresh profile, so they run side by side.

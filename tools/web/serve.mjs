@@ -1,35 +1,75 @@
 // Serves a folder over HTTP on 127.0.0.1 only, for the browser build's page.
 // Usage: node serve.mjs FOLDER [--port N]   (port 0, the default, takes a free one)
 // Prints the page's address on its first line of output.
+import { constants } from 'node:fs';
+import { open, realpath } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { extname, join, resolve, sep } from 'node:path';
+import { pipeline } from 'node:stream/promises';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
 };
 
+// A request answered with STATUS and no file.
+class Refusal extends Error {
+  constructor(status) {
+    super(`status ${status}`);
+    this.status = status;
+  }
+}
+
+// Errors of a path that names nothing servable.
+const notThere = new Set(['ENOENT', 'ENOTDIR', 'ELOOP', 'ENAMETOOLONG']);
+const statusOf = (error) =>
+  error instanceof Refusal ? error.status : notThere.has(error.code) ? 404 : 500;
+
+// The path a request's target names: a path, or a whole http address.
+function requestPath(target) {
+  try {
+    const url = target.startsWith('/') ? new URL(target, 'http://host') : new URL(target);
+    const path = decodeURIComponent(url.pathname);
+    if (url.protocol === 'http:' && !path.includes('\0')) return path;
+  } catch {}
+  throw new Refusal(400);
+}
+
+// A pipe in the folder would hold a blocking open for ever.
+const openFlags = constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW;
+
+// The regular file at PATH, opened, with its size and type; a folder stands for its index.html.
+// Only what really lies in ROOT is served, wherever a symbolic link leads.
+async function openServed(root, path, isIndex = false) {
+  const real = await realpath(path);
+  if (real !== root && !real.startsWith(root + sep)) throw new Refusal(404);
+  const handle = await open(real, openFlags);
+  const info = await handle.stat().catch(async (error) => {
+    await handle.close();
+    throw error;
+  });
+  if (info.isFile()) return { handle, size: info.size, type: types[extname(path)] };
+  await handle.close();
+  if (info.isDirectory() && !isIndex) return openServed(root, join(real, 'index.html'), true);
+  throw new Refusal(404);
+}
+
 // A server of FOLDER's files on 127.0.0.1; resolves to it once it listens.
-export function serve(folder, port = 0) {
-  const root = resolve(folder);
+export async function serve(folder, port = 0) {
+  const root = await realpath(resolve(folder));
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    // Nothing outside the folder is served, whatever the request's path.
-    if (file !== root && !file.startsWith(root + sep)) {
-      response.writeHead(403).end();
-      return;
-    }
+    // Each request ends in its own answer, whatever went wrong: the server goes on.
     try {
-      const body = await readFile(file);
+      const { handle, size, type } = await openServed(root, join(root, requestPath(request.url)));
       response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Content-Type': type || 'application/octet-stream',
+        'Content-Length': size,
         'Cache-Control': 'no-store',
       });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
+      await pipeline(handle.createReadStream(), response);
+    } catch (error) {
+      if (response.headersSent) response.destroy();
+      else response.writeHead(statusOf(error)).end();
     }
   });
   return new Promise((done, fail) => {
