@@ -5,6 +5,7 @@
 #include "offscreen.h"
 
 #include "game/game.h"
+#include "input/input.h"
 #include "settings/settings.h"
 #include "shell/frame_gl.h"
 #include "shell/shell.h"
@@ -56,7 +57,26 @@ std::vector<std::uint64_t> play(bool window) {
     return hashes;
 }
 
-TEST(HeadlessTick, LeavesTheStateATickAndItsFrameLeave) {
+// The test sets the window's size and the scripted keys; every other test of this program
+// finds the settings and devices as they were.
+class HeadlessTick : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const SettingDef& row : setting_defs)
+            savedSettings.push_back(*row.value);
+        savedDevices = input_devices;
+    }
+    void TearDown() override {
+        for (int i = 0; i < setting_count; ++i)
+            *setting_defs[i].value = savedSettings[i];
+        input_devices = savedDevices;
+        reset_program_state();
+    }
+    std::vector<int> savedSettings;
+    InputDevices savedDevices;
+};
+
+TEST_F(HeadlessTick, LeavesTheStateATickAndItsFrameLeave) {
     Offscreen screen(64, 48);
     ASSERT_TRUE(screen.ok());
     scr_width = screen.width();
@@ -67,7 +87,6 @@ TEST(HeadlessTick, LeavesTheStateATickAndItsFrameLeave) {
     ASSERT_EQ(windowed.size(), headless.size());
     for (size_t t = 0; t < windowed.size(); ++t)
         ASSERT_EQ(windowed[t], headless[t]) << "first difference after tick " << t + 1;
-    reset_program_state();
 }
 
 } // namespace

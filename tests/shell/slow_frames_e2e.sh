@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A window so large that every frame takes far longer than a tick, in a private X server; the
-# program must still answer each way out within a second (six frames on a machine loaded so
-# that frames take longer than 170 ms), with status 0:
+# Every frame far longer than a tick, in a private X server; the program must still answer each
+# way out within a second (six frames on a machine loaded so that frames take longer than
+# 170 ms), with status 0:
 #   slow_frames_e2e.sh WAY VORKANE XCLOSE SWAPLOG
-# WAY is escape (the key), close (a close request from outside) or term (SIGTERM). The frame
-# time is measured, not assumed: SWAPLOG (tools/swaplog) logs every swap of the real program.
+# WAY is escape (the key), close (a close request from outside) or term (SIGTERM). SWAPLOG
+# (tools/swaplog), preloaded into the real program, makes each swap 150 ms late, so frames are
+# slow on a machine of any speed, and logs every swap, so the frame time is measured too.
 set -u
 way=$1
 game=$2
@@ -12,7 +13,7 @@ export E2E_XCLOSE=$3
 swaplog=$4
 . "$(dirname "$0")/../support/e2e.sh"
 
-e2e_launch_swap_logged "$game" 5000 5000 "$swaplog"
+e2e_launch_swap_logged "$game" 640 480 "$swaplog" 150
 # Frames swapped over three seconds: long enough for ticks to pile up, as 128 of them fill
 # SDL's queue in 2.6 s.
 e2e_wait_until 60 e2e_swaps_span 3000 || e2e_fail "frames were not swapped for three seconds"
@@ -61,7 +62,7 @@ kill "$watchdog" 2>/dev/null
 echo "$way answered in $took ms"
 [ "$status" = 0 ] || e2e_fail "$way: exit status $status after $took ms, expected 0"
 # The answer is the frame under way, then the shutdown. On an idle machine a frame here takes
-# about 140 ms and the answer 100 to 250 ms; where other work loads the machine, both the frame
+# about 150 ms and the answer 100 to 250 ms; where other work loads the machine, both the frame
 # and the shutdown slow down alike, so beyond 1 s the limit is six frames. A program that does
 # not answer at all is still ended by the watchdog, 10 s on.
 limit=$((frame_ms * 6 > 1000 ? frame_ms * 6 : 1000))

@@ -6,7 +6,8 @@
 #   e2e_prepare_game "$1" "$ini_text"    # copy of the program beside a test vorkane.ini, in $E2E_DIR
 #   e2e_launch [ENV ARGS]                # starts it in $E2E_DIR; e.g. e2e_launch -u DISPLAY X=1
 #   w=$(e2e_wait_window vorkane)         # window id once it is mapped ('^vorkane$')
-#   e2e_launch_swap_logged "$1" 320 240 "$swaplog"   # quiet game, swaps logged; sets E2E_WINDOW
+#   e2e_launch_swap_logged "$1" 320 240 "$swaplog" [DELAY_MS]   # quiet game, swaps logged
+#                                                   # (each frame DELAY_MS longer); sets E2E_WINDOW
 #   e2e_wait_until 60 e2e_swaps_span 3000; e2e_median_gap "$E2E_SWAPS"
 #   e2e_median <numbers.txt              # the middle number (the lower of an even count)
 #   e2e_focus "$w"; e2e_key Escape       # a key pressed the long way, so a 20 ms tick sees it
@@ -91,14 +92,15 @@ width=$2
 height=$3"
 }
 
-# e2e_launch_swap_logged GAME WIDTH HEIGHT SWAPLOG: the program, with a quiet settings file at
-# that window size, started in a private X server with every swap logged to $E2E_SWAPS by
-# SWAPLOG (tools/swaplog); sets E2E_WINDOW once its window is mapped.
+# e2e_launch_swap_logged GAME WIDTH HEIGHT SWAPLOG [DELAY_MS]: the program, with a quiet settings
+# file at that window size, started in a private X server with every swap logged to $E2E_SWAPS
+# by SWAPLOG (tools/swaplog), each swap DELAY_MS later than it would be (0 by default); sets
+# E2E_WINDOW once its window is mapped.
 e2e_launch_swap_logged() {
     e2e_prepare_quiet_game "$1" "$2" "$3"
     e2e_start_xvfb
     E2E_SWAPS=$E2E_DIR/swaps.txt
-    e2e_launch LD_PRELOAD="$4" SWAPLOG="$E2E_SWAPS" SDL_AUDIODRIVER=dummy
+    e2e_launch LD_PRELOAD="$4" SWAPLOG="$E2E_SWAPS" SWAPLOG_DELAY_MS="${5:-0}" SDL_AUDIODRIVER=dummy
     E2E_WINDOW=$(e2e_wait_window vorkane) || e2e_fail "no window captioned vorkane"
 }
 
