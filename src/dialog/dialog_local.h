@@ -104,6 +104,11 @@ void fill_general_controls();
 void refresh_pad_controls();
 void read_controls();
 
+// Says why "Play" did not close the dialog: a message box over it in the program; tests listen.
+extern void (*dialog_refusal)(const char* text);
+constexpr const char* size_refused_text =
+    "The screen's width and height must be whole numbers of pixels above 0.";
+
 // The dialog's messages.
 void dialog_init();
 void dialog_play();

@@ -1,5 +1,6 @@
 #include "dialog/dialog_local.h"
 
+#include "desktop/desktop.h"
 #include "input/input.h"
 #include "settings/settings.h"
 
@@ -100,6 +101,9 @@ DialogPads dialog_pads = {no_device<int>,       no_device<const char*, int>,
                           no_device<bool>,      no_device<int>,
                           no_device<int>,       no_device<int>};
 ConfigDialog config_dialog;
+void (*dialog_refusal)(const char* text) = [](const char* text) {
+    show_message_box(text, "vorkane configure", true);
+};
 
 void fill_general_controls() {
     for (const SettingDef& row : setting_defs) {
@@ -169,6 +173,14 @@ void dialog_init() {
 }
 
 void dialog_play() {
+    // A size the game would replace with its default is refused here, where it can be mended.
+    for (const SettingDef& row : setting_defs) {
+        if (row.kind != Number || setting_usable(row, dialog_edit(row.controlId)->number()))
+            continue;
+        dialog_refusal(size_refused_text);
+        if (config_dialog.window->shown()) dialog_edit(row.controlId)->take_focus();
+        return;
+    }
     read_controls();
     end_dialog(0);
 }

@@ -119,15 +119,20 @@ void remove_stale_temporaries(const std::string& target) {
 }
 
 // Writes data over the file's old text. Room for a longer text is taken first, and on an
-// error the old text is put back, so a failed rewrite leaves the file as it was.
+// error the old text is put back, so a failed rewrite leaves the file as it was. A shorter text
+// goes out padded with blanks to the old length in one write before the file is cut to it:
+// whenever the program ends, the file reads as the old settings or the new ones (at worst
+// followed by a line of blanks), never as the new text with the old one's tail.
 bool rewrite_in_place(int fd, const std::string& data) {
     struct stat info;
     std::string old;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !read_all(fd, ini_max_bytes, &old))
         return false;
     const off_t size = static_cast<off_t>(data.size());
+    std::string padded = data;
+    if (padded.size() < old.size()) padded.append(old.size() - padded.size(), ' ');
     bool ok = data.size() <= old.size() || posix_fallocate(fd, 0, size) == 0;
-    ok = ok && write_all(fd, data) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+    ok = ok && write_all(fd, padded) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
     if (!ok && write_all(fd, old) && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
     return ok;
 }

@@ -90,6 +90,12 @@ SettingDef* find_setting(const char* section, const char* key) {
     return nullptr;
 }
 
+bool setting_usable(const SettingDef& row, int value) {
+    // A window of no pixels divides by zero wherever its shape is worked out.
+    const bool size = row.controlId == ControlScreenWidth || row.controlId == ControlScreenHeight;
+    return !size || value > 0;
+}
+
 std::string settings_path_for(const std::string& executablePath) {
     size_t nameStart = executablePath.rfind('/');
     nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
@@ -166,7 +172,8 @@ namespace {
 int value_in(const IniText& text, const SettingDef& row) {
     std::string value;
     int result = 0;
-    if (ini_find(text, row.section, row.key, &value) && ini_parse_int(value, &result))
+    if (ini_find(text, row.section, row.key, &value) && ini_parse_int(value, &result) &&
+        setting_usable(row, result))
         return result;
     return row.defaultValue;
 }

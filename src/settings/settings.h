@@ -92,6 +92,9 @@ extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_ma
 
 // The row for section/key, or null.
 SettingDef* find_setting(const char* section, const char* key);
+// Whether the row can hold the value: the screen's width and height must be above 0. A file's
+// value that it cannot hold reads as the row's default.
+bool setting_usable(const SettingDef& row, int value);
 
 // The executable's path with its file name's extension replaced by ".ini", when its user can
 // write that file or the program's folder; else "vorkane.ini" in the user's configuration

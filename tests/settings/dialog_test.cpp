@@ -32,6 +32,8 @@ struct PadBench {
     int opens = 0; // successful opens, to tell which pad the dialog asked for
 };
 PadBench bench;
+// What the dialog told the player when it refused "Play".
+std::vector<std::string> refusals;
 
 const FakePad& open_pad() {
     return bench.pads[bench.open];
@@ -72,15 +74,19 @@ class ConfigDialog : public ::testing::Test {
         bench = PadBench{};
         savedPads = dialog_pads;
         savedDevices = input_devices;
+        savedRefusal = dialog_refusal;
         dialog_pads = fake_pads;
         input_devices = fake_devices;
         input_state = InputState{};
+        refusals.clear();
+        dialog_refusal = [](const char* text) { refusals.push_back(text); };
         build_config_window();
     }
     void TearDown() override {
         destroy_config_window();
         dialog_pads = savedPads;
         input_devices = savedDevices;
+        dialog_refusal = savedRefusal;
     }
 
     // Values the defaults never have, so a read-back that should not happen shows.
@@ -120,6 +126,7 @@ class ConfigDialog : public ::testing::Test {
 
     DialogPads savedPads;
     InputDevices savedDevices;
+    void (*savedRefusal)(const char*);
 };
 
 bool is_pad_row(const SettingDef& row) {
@@ -189,11 +196,11 @@ TEST_F(ConfigDialog, KeyListsHoldEveryKeyNameInTableOrderWithItsCode) {
 }
 
 TEST_F(ConfigDialog, FillingShowsTheSettingsAndPlayStoresWhatIsShown) {
-    scr_width = 1024, scr_height = -5, scr_fullscr = 1, cfg_skip = 1;
+    scr_width = 1024, scr_height = 768, scr_fullscr = 1, cfg_skip = 1;
     key_button[Mark] = -1;
     dialog_init();
     EXPECT_STREQ(dialog_edit(1003)->value(), "1024");
-    EXPECT_STREQ(dialog_edit(1004)->value(), "-5");
+    EXPECT_STREQ(dialog_edit(1004)->value(), "768");
     EXPECT_EQ(dialog_check(1031)->value(), 1);
     EXPECT_EQ(dialog_check(1014)->value(), 1);
     EXPECT_EQ(shown(1006), "(None)");
@@ -206,12 +213,40 @@ TEST_F(ConfigDialog, FillingShowsTheSettingsAndPlayStoresWhatIsShown) {
     dialog_control(1)->do_callback(); // "Play"
     EXPECT_EQ(config_dialog.result, 0);
     EXPECT_EQ(scr_width, 800);
-    EXPECT_EQ(scr_height, -5);
+    EXPECT_EQ(scr_height, 768);
     EXPECT_EQ(scr_fullscr, 1);
     EXPECT_EQ(cfg_skip, 0);
     EXPECT_EQ(key_button[Mark], -1);
     EXPECT_EQ(key_button[Special], 296);
     EXPECT_EQ(key_dir[Left], 276);
+}
+
+// A size the game cannot open a window of keeps the dialog open and says why; the settings
+// stay as they were until a usable one is given.
+TEST_F(ConfigDialog, PlayRefusesAScreenSizeOfNoPixels) {
+    const struct {
+        int control;
+        const char* text;
+    } cases[] = {{1003, ""}, {1003, "0"}, {1004, "-480"}, {1004, "abc"}, {1003, "99999999999"}};
+    dialog_init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        refusals.clear();
+        config_dialog.result = -1;
+        dialog_edit(c.control)->value(c.text);
+        dialog_play();
+        EXPECT_EQ(refusals, std::vector<std::string>{size_refused_text});
+        EXPECT_EQ(config_dialog.result, -1);
+        EXPECT_EQ(scr_width, 640);
+        EXPECT_EQ(scr_height, 480);
+        dialog_edit(c.control)->value(c.control == 1003 ? "640" : "480");
+    }
+    refusals.clear();
+    dialog_edit(1003)->value("320");
+    dialog_play();
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_EQ(config_dialog.result, 0);
+    EXPECT_EQ(scr_width, 320);
 }
 
 TEST_F(ConfigDialog, TextsThatAreNoNumberAreStoredAsZero) {

@@ -10,8 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sstream>
+#include <cstddef>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,14 +326,39 @@ TEST_F(SettingsFile, OneSettingIsReadAndStoredWithoutTheVariablesOrTheOtherLines
 }
 
 TEST_F(SettingsFile, SaveThenLoadGivesBackEveryStoredValue) {
+    // Negative wherever the row can hold it.
+    auto value_of = [](int i) {
+        return setting_usable(setting_defs[i], -1000 * i - 7) ? -1000 * i - 7 : 1000 * i + 7;
+    };
     for (int i = 0; i < setting_count; ++i)
-        *setting_defs[i].value = -1000 * i - 7;
+        *setting_defs[i].value = value_of(i);
     ASSERT_TRUE(save_settings_to(path));
     scramble();
     load_settings_from(path);
     for (int i = 0; i < setting_count; ++i) {
         const SettingDef& row = setting_defs[i];
-        EXPECT_EQ(*row.value, row.kind == LoadOnly ? row.defaultValue : -1000 * i - 7) << row.key;
+        EXPECT_EQ(*row.value, row.kind == LoadOnly ? row.defaultValue : value_of(i)) << row.key;
+    }
+}
+
+TEST_F(SettingsFile, AScreenSizeOfNoPixelsReadsAsTheDefault) {
+    const struct {
+        const char* text;
+        int width, height;
+    } cases[] = {
+        {"width=0\nheight=0\n", 640, 480},
+        {"width=-1\nheight=-2147483648\n", 640, 480},
+        {"width=1\nheight=1\n", 1, 1},
+        {"width=5000\nheight=0\n", 5000, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(std::string("[screen]\n") + c.text);
+        scramble();
+        load_settings_from(path);
+        EXPECT_EQ(scr_width, c.width);
+        EXPECT_EQ(scr_height, c.height);
+        EXPECT_EQ(stored_setting(path, *find_setting("screen", "height")), c.height);
     }
 }
 
@@ -478,15 +509,36 @@ class SettingsFileOfAUser : public SettingsFile {
     }
     bool save_as_user() {
         if (geteuid() != 0) return save_settings_to(path);
+        const int status = save_in_child(false);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // The save in a child process, as that user; with dieAtTruncate the kernel kills it the
+    // moment it cuts a file's length. Its wait status.
+    int save_in_child(bool dieAtTruncate) {
         pid_t child = fork();
         if (child == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) _exit(2);
+            if (geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0))
+                _exit(2);
+            if (dieAtTruncate && !kill_at_truncate()) _exit(3);
             _exit(save_settings_to(path) ? 0 : 1);
         }
         int status = 0;
         waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become nobody";
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "could not become nobody";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "no seccomp filter";
+        return status;
+    }
+    static bool kill_at_truncate() {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+        return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+               prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
     }
     // The text a save of the current settings over `old` gives when the folder is writable.
     std::string expected_save(const std::string& old) {
@@ -555,6 +607,46 @@ TEST_F(SettingsFileOfAUser, AFileInAFolderItsUserMayNotWriteIsRewrittenInPlace) 
         EXPECT_EQ(entries(), 1u);
     }
     chmod(dir.c_str(), 0755);
+}
+
+// A rewrite in place cut off between writing the shorter new text and cutting the file to it
+// leaves a file that reads as the new settings, not the new text followed by the old one's tail.
+TEST_F(SettingsFileOfAUser, AnInPlaceRewriteKilledBeforeItCutsTheFileReadsAsTheNewSettings) {
+    // Every value padded with zeros, so the new text is far shorter and the old tail holds keys.
+    std::string old;
+    for (const char* section : {"config", "screen", "key", "pad"}) {
+        old += std::string("[") + section + "]\n";
+        for (const SettingDef& row : setting_defs)
+            if (ini_same_name(row.section, section) && row.kind != LoadOnly)
+                old += std::string(row.key) + "=" + std::string(40, '0') +
+                       std::to_string(row.defaultValue < 0 ? 1 : row.defaultValue) + "\n";
+    }
+    old += "[mine]\nid=7\n";
+    write(old);
+    load_settings_from(path);
+    scr_width = 8;
+    const std::string expected = expected_save(old);
+    ASSERT_LT(expected.size(), old.size());
+    own(path);
+    chmod(path.c_str(), 0644);
+    chmod(dir.c_str(), 0555);
+    const int status = save_in_child(true);
+    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "status " << status;
+
+    const std::string left = read();
+    ASSERT_GE(left.size(), expected.size());
+    EXPECT_EQ(left.substr(0, expected.size()), expected);
+    EXPECT_EQ(left.find_first_not_of(" \n", expected.size()), std::string::npos)
+        << "after the new text: \"" << left.substr(expected.size()) << '"';
+    scramble();
+    load_settings_from(path);
+    EXPECT_EQ(scr_width, 8);
+    IniText text;
+    ASSERT_EQ(ini_read(path, &text), IniRead::Ok);
+    std::string value;
+    EXPECT_TRUE(ini_find(text, "mine", "id", &value));
+    EXPECT_EQ(value, "7");
 }
 
 // A rewrite in place that runs out of room leaves the old text whole.
