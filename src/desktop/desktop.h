@@ -17,5 +17,10 @@ void show_message_box(const char* text, const char* title, bool errorIcon);
 // passes it on from its own handler when this is set before SDL_Init.
 void exit_quietly_on_lost_display();
 
+// SIGHUP (the terminal closed) and SIGQUIT (Ctrl+\) end the program as SIGTERM does, whatever
+// answers SIGTERM at the time: the dialog, a message box, the main loop, which ends a recording
+// whole.
+void take_hangup_and_quit_as_term();
+
 // True while a Shift key is down; asks the X server directly, so it works before any window.
 bool shift_key_held();

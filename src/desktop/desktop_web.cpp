@@ -28,6 +28,8 @@ void fatal_exit(const char* text, const char* title) {
 
 void exit_quietly_on_lost_display() {}
 
+void take_hangup_and_quit_as_term() {}
+
 bool shift_key_held() {
     return false;
 }

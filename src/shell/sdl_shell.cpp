@@ -32,6 +32,7 @@ bool init_sdl() {
     // Without a display SDL 1.2 would fall back to drawing text on the terminal.
     setenv("SDL_VIDEODRIVER", "x11", 0);
     exit_quietly_on_lost_display();
+    take_hangup_and_quit_as_term();
     use_sdl_input_devices();
     // The timers are the shell's own; SDL's timer subsystem would only add its thread.
     return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0;

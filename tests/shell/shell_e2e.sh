@@ -6,7 +6,7 @@
 # close       a close request from outside (WM_DELETE_WINDOW) ends it with status 0
 # no-gl       a video mode that cannot be set (SDL's dummy driver has no OpenGL): the "Error"
 #             box says so with the error icon and one "OK" button; Return or Escape dismisses
-#             it, status 0
+#             it, status 0; so do SIGTERM and SIGHUP
 # no-display  no X display at all: the message goes to standard error, status 0
 # lost-x      the X server goes away under the game window, and under the configuration
 #             dialog: the program ends quietly with status 0
@@ -66,6 +66,13 @@ no-gl)
         [ "$runs" = 60 ] || e2e_fail "buttons of widths $runs, expected one \"OK\" of 60"
         e2e_focus "$box"
         e2e_key "$key"
+        expect_status_0
+    done
+    # A stop signal while the box is up ends the program as it does while the window is.
+    for signal in TERM HUP; do
+        e2e_launch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+        e2e_wait_window Error >/dev/null || e2e_fail "no message box titled Error"
+        kill -"$signal" "$E2E_GAME_PID"
         expect_status_0
     done
     ;;
