@@ -11,6 +11,9 @@
 #include "settings/settings.h"
 
 #include <emscripten.h>
+#include <ftw.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -94,6 +97,11 @@ void load_page_settings() {
     load_settings_from(settings_path);
 }
 
+// One step of removing the settings file's place, what a folder holds before the folder.
+int remove_entry(const char* path, const struct stat*, int, FTW*) {
+    return std::remove(path);
+}
+
 void load_page_puzzle_files() {
     load_puzzle_files_from(puzzle_folder);
 }
@@ -143,6 +151,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_store_setting(const char* section, const
                                                       int value) {
     const SettingDef* row = find_setting(section, key);
     return row && store_setting(settings_path, *row, value) ? 1 : 0;
+}
+
+// Removes what stands where the settings file goes, a folder with all it holds included: a
+// stored file the settings cannot replace (a folder, one too large to be a settings file) would
+// refuse every save. The game read it as none, so no setting it uses is lost. 1 once it is gone.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_remove_settings_file() {
+    return nftw(settings_path, remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0 ? 1 : 0;
+}
+
+// The largest file the recording reader takes: the page stores no larger one for it.
+extern "C" EMSCRIPTEN_KEEPALIVE double web_recording_max_bytes() {
+    return static_cast<double>(recording_max_bytes);
 }
 
 // The speed of a recording being watched: a whole number of ticks per tick of the clock, or 0

@@ -7,7 +7,8 @@ set_tests_properties(web_serve PROPERTIES TIMEOUT 60)
 # on a free port to a browser with a fresh profile, so they run side by side.
 set(web_page ${CMAKE_SOURCE_DIR}/build-web/game/page)
 # case|time limit in seconds
-foreach(case title|60 play|120 won_game|120 settings|60 recording|60 bad_recording|60)
+foreach(case title|60 play|120 won_game|120 settings|60 unusable_settings|60 recording|60
+             bad_recording|60 chosen_recording|60)
   string(REPLACE "|" ";" parts ${case})
   list(GET parts 0 name)
   list(GET parts 1 limit)

@@ -2,13 +2,15 @@
 //   node --experimental-websocket page_test.mjs --page DIR --data DIR --game VORKANE
 //        --sim VORKANE_SIM --points E2E_SCENE_POINTS --reference TITLE.png
 //        [--shots DIR] [--limit SECONDS] CASE...
-// CASE: title, play, won_game, settings, recording or bad_recording. Exits 77 when the page has
-// not been built. Every wait has a time limit, and the whole run one more (--limit), so a hung
-// page fails its test instead of hanging the suite.
+// CASE: title, play, won_game, settings, unusable_settings, recording, bad_recording or
+// chosen_recording. Exits 77 when the page has not been built. Every wait has a time limit, and
+// the whole run one more (--limit), so a hung page fails its test instead of hanging the suite.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { launch, sleep } from './browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 
@@ -175,11 +177,19 @@ const readPageFile = (browser, path) => browser.evaluate(`(() => {
     text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
   return btoa(text); })()`).then((text) => Buffer.from(text, 'base64'));
 
-// Writes a page file and stores it, as the page's own saves do.
-const storePageFile = (browser, path, bytes) => browser.evaluate(`new Promise((done, fail) => {
-  FS.writeFile(${JSON.stringify(path)},
-               Uint8Array.from(atob('${bytes.toString('base64')}'), (c) => c.charCodeAt(0)));
+// Runs SCRIPT in the page, then stores the page's files as its own saves do.
+const changeStorage = (browser, script) => browser.evaluate(`new Promise((done, fail) => {
+  ${script};
   FS.syncfs(false, (error) => error ? fail(error) : done()); })`);
+
+// Writes a page file of SIZE bytes, BYTES and zeros after them, and stores it.
+const storePageFile = (browser, path, bytes, size = bytes.length) => changeStorage(browser, `
+  const file = new Uint8Array(${size});
+  file.set(Uint8Array.from(atob('${bytes.toString('base64')}'), (c) => c.charCodeAt(0)));
+  FS.writeFile(${JSON.stringify(path)}, file)`);
+
+const pageFileExists = (browser, path) =>
+  browser.evaluate(`FS.analyzePath(${JSON.stringify(path)}).exists`);
 
 async function inTemporaryFolder(body) {
   const dir = mkdtempSync(join(tmpdir(), 'vorkane-web-'));
@@ -363,6 +373,42 @@ tests.settings = () => withPage(async (browser, base) => {
         `with a damaged settings file: ${JSON.stringify(defaults)}`);
 });
 
+// Stored in place of the settings file, things the settings cannot replace: PATH is its place.
+const unusableSettings = [
+  ['a folder', `FS.mkdir(path); FS.writeFile(path + '/inside', 'x')`],
+  // One byte more than a settings file may hold: one long comment.
+  ['too large', `FS.writeFile(path, new Uint8Array((4 << 20) + 1).fill(59))`],
+];
+
+tests.unusable_settings = () => withPage(async (browser, base) => {
+  const path = '/vorkane/vorkane.ini';
+  await open(browser, base);
+  for (const [name, make] of unusableSettings) {
+    await changeStorage(browser, `const path = '${path}';
+      if (FS.analyzePath(path).exists) FS.unlink(path);
+      ${make}`);
+    // The page as the player finds it: the stored thing reads as no settings.
+    await loadBy(browser, () => browser.evaluate('location.reload()'));
+    await browser.click('#key-a');
+    await browser.press('KeyQ');
+    await loadBy(browser, () => browser.click('#apply'));
+    // The player learns after the reload that the stored file was replaced, and the new
+    // settings hold.
+    const { messages } = await browser.evaluate('window.vorkane');
+    const panel = await panelState(browser);
+    console.log(`${name}: ${JSON.stringify(messages)}, Mark is ${panel.mark}`);
+    check(messages.length === 1 && messages[0].includes('settings file'),
+          `${name}: after the reload the page says ${JSON.stringify(messages)}`);
+    check(panel.mark === 'Q', `${name}: Mark is ${panel.mark} after the save`);
+    const ini = iniValues(await browser.evaluate(`FS.readFile('${path}', { encoding: 'utf8' })`));
+    check(ini['key.a'] === '113', `${name}: key.a is ${ini['key.a']} in the settings file`);
+    // Said once: the next load has nothing to say.
+    await loadBy(browser, () => browser.evaluate('location.reload()'));
+    const later = await browser.evaluate('window.vorkane.messages');
+    check(later.length === 0, `${name}: the next load says ${JSON.stringify(later)}`);
+  }
+});
+
 tests.recording = () => withPage(async (browser, base) => {
   await open(browser, base + '?record=1');
   await waitTitle(browser, 'title');
@@ -383,38 +429,98 @@ tests.recording = () => withPage(async (browser, base) => {
   });
 });
 
-// Recordings the game refuses, from the won one; null stores none.
+// The desktop's one line refusing the recording FILE, which it gives before it opens a window.
+function desktopRefusal(file, name) {
+  const desktop = spawnSync('env', ['-u', 'DISPLAY', options.game, '--play', file],
+                            { cwd: dirname(file), encoding: 'utf8', timeout: 20000 });
+  const lines = desktop.stderr.split('\n').filter(Boolean);
+  check(desktop.status === 2 && lines.length === 1,
+        `${name}: the desktop gave exit ${desktop.status} and ${JSON.stringify(lines)}`);
+  return lines[0];
+}
+
+// Writes FILE as HEAD followed by zeros up to SIZE bytes.
+function writeRecording(file, head, size = head.length) {
+  writeFileSync(file, head);
+  truncateSync(file, size);
+}
+
+const chosenPath = '/vorkane/chosen.vkr';
+const recordingLimit = (browser) =>
+  browser.evaluate(`Module.ccall('web_recording_max_bytes', 'number', [], [])`);
+
+// Recordings the game refuses, from the won one and the largest size the reader takes: their
+// first bytes and their size when zeros follow them; null stores none.
 const badRecordings = [
   ['none stored', null],
-  ['cut short', (won) => won.subarray(0, 100)],
-  ['less its last bytes', (won) => won.subarray(0, won.length - 10)],
-  ['words', () => Buffer.from('not a recording at all, only words\n'.repeat(4))],
-  ['empty', () => Buffer.alloc(0)],
+  ['cut short', (won) => [won.subarray(0, 100)]],
+  ['less its last bytes', (won) => [won.subarray(0, won.length - 10)]],
+  ['words', () => [Buffer.from('not a recording at all, only words\n'.repeat(4))]],
+  ['empty', () => [Buffer.alloc(0)]],
+  ['too large', (won, limit) => [won, limit + 1]],
 ];
 
 tests.bad_recording = () => withPage((browser, base) => inTemporaryFolder(async (dir) => {
   const won = readFileSync(join(options.data, 'won-game.vkr'));
-  const pagePath = '/vorkane/chosen.vkr', file = join(dir, 'chosen.vkr');
+  const file = join(dir, 'chosen.vkr');
+  await open(browser, base);
+  const limit = await recordingLimit(browser);
   for (const [name, make] of badRecordings) {
     rmSync(file, { force: true });
     if (make) {
-      const bytes = make(won);
-      writeFileSync(file, bytes);
-      await storePageFile(browser, pagePath, bytes);
+      const [head, size] = make(won, limit);
+      writeRecording(file, head, size);
+      await storePageFile(browser, chosenPath, head, size);
     }
-    // The desktop refuses the file before it opens a window.
-    const desktop = spawnSync('env', ['-u', 'DISPLAY', options.game, '--play', file],
-                              { cwd: dir, encoding: 'utf8', timeout: 20000 });
-    const lines = desktop.stderr.split('\n').filter(Boolean);
-    check(desktop.status === 2 && lines.length === 1,
-          `${name}: the desktop gave exit ${desktop.status} and ${JSON.stringify(lines)}`);
-    const expected = lines[0].replaceAll(file, pagePath);
+    const expected = desktopRefusal(file, name).replaceAll(file, chosenPath);
     await open(browser, base + '?play=chosen', 'ended');
     const { messages } = await browser.evaluate('window.vorkane');
     console.log(`${name}: ${JSON.stringify(messages)}`);
     check(messages.length === 1 && messages[0] === expected,
           `${name}: the page says ${JSON.stringify(messages)}, the desktop ${JSON.stringify(expected)}`);
+    // What the game refused is gone from the page's storage: the next load finds no file.
+    await open(browser, base + '?play=chosen', 'ended');
+    check(!await pageFileExists(browser, chosenPath), `${name}: the refused file is still stored`);
   }
+}));
+
+// Picks FILE in the Watch panel's file picker, as the player does.
+async function chooseRecording(browser, file) {
+  const picker = await browser.send('Runtime.evaluate', {
+    expression: `document.getElementById('chosen')`,
+  });
+  await browser.send('DOM.setFileInputFiles', { files: [file], objectId: picker.result.objectId });
+}
+
+// The Watch panel's picker: a file larger than the recording reader takes is refused at once, as
+// the desktop refuses it, and never stored; a recording is stored and watched.
+tests.chosen_recording = () => withPage((browser, base) => inTemporaryFolder(async (dir) => {
+  const wonFile = join(options.data, 'won-game.vkr'), won = readFileSync(wonFile);
+  await open(browser, base);
+  const limit = await recordingLimit(browser);
+  const largest = join(dir, 'largest.vkr'), large = join(dir, 'large.vkr');
+  writeRecording(largest, won, limit);
+  writeRecording(large, won, limit + 1);
+  // The page's limit is the reader's: the desktop refuses as too large only the larger file.
+  const tooLarge = 'is too large to be a recording';
+  const atLimit = desktopRefusal(largest, 'the largest file'), above = desktopRefusal(large, 'a larger one');
+  check(!atLimit.includes(tooLarge) && above.includes(tooLarge),
+        `the desktop says ${JSON.stringify(atLimit)} at ${limit} bytes, ${JSON.stringify(above)} above`);
+
+  await browser.evaluate('window.stale = true');
+  await chooseRecording(browser, large);
+  await browser.waitFor('window.vorkane.messages.length > 0', 10, 'the refusal');
+  const { messages } = await browser.evaluate('window.vorkane');
+  const expected = above.replaceAll(large, 'large.vkr');
+  console.log(`a file too large: ${JSON.stringify(messages)}`);
+  check(messages.length === 1 && messages[0] === expected,
+        `the page says ${JSON.stringify(messages)}, the desktop ${JSON.stringify(expected)}`);
+  check(await browser.evaluate('window.stale === true'), 'the page reloaded for a file too large');
+  check(!await pageFileExists(browser, chosenPath), 'the file too large is stored');
+
+  await loadBy(browser, () => chooseRecording(browser, wonFile));
+  const stored = await readPageFile(browser, chosenPath);
+  check(stored.equals(won), `the chosen recording is stored as ${stored.length} bytes`);
 }));
 
 // --- The run.
