@@ -2,12 +2,16 @@
 
 #include "input/input.h"
 #include "play/play.h"
+#include "settings/ini.h"
 #include "title/title.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Replay replay;
 
@@ -139,24 +143,21 @@ bool read_entry(const unsigned char* data, size_t size, size_t* at, RecordEntry*
     return true;
 }
 
-void write_bytes(const std::string& bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), replay.file) != bytes.size())
-        replay.writeFailed = true;
-}
-
 void write_header() {
-    std::string out(magic, sizeof magic);
-    Put put{&out};
+    replay.unsaved.append(magic, sizeof magic);
+    Put put{&replay.unsaved};
     unsigned version = recording_version, switches = switch_count;
     header_fields(put, version, switches, replay.start);
-    write_bytes(out);
+}
+
+void put_entry(std::string* out, RecordEntry entry) {
+    out->push_back(static_cast<char>(entry.kind));
+    Put put{out};
+    entry_fields(put, entry);
 }
 
 void write_entry(RecordEntry entry) {
-    std::string out(1, static_cast<char>(entry.kind));
-    Put put{&out};
-    entry_fields(put, entry);
-    write_bytes(out);
+    put_entry(&replay.unsaved, entry);
 }
 
 // Writes the input run gathered so far, if any.
@@ -164,6 +165,31 @@ void flush_run() {
     if (replay.runLeft == 0) return;
     write_entry({InputRun, replay.runLeft, 0, replay.runInput});
     replay.runLeft = 0;
+}
+
+bool write_at(int fd, const std::string& bytes, long long offset) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Puts a whole recording of the ticks so far in the file, in one write: the entries not yet in
+// it and an end record, which the next save writes over. So the file only grows, and at every
+// moment it plays. The input run is written first.
+void save_recording() {
+    flush_run();
+    std::string out = replay.unsaved;
+    put_entry(&out, {EndRecord, static_cast<unsigned>(replay.ticks), 0, {}});
+    replay.writeFailed = !write_at(replay.fd, out, replay.savedBytes);
+    if (replay.writeFailed) return;
+    replay.savedBytes += static_cast<long long>(replay.unsaved.size());
+    replay.unsaved.clear();
 }
 
 void note_seed(unsigned seed) {
@@ -248,6 +274,7 @@ void record_check_tick() {
     if (replay.ticks % check_interval == 0) {
         flush_run();
         write_entry({CheckRecord, static_cast<unsigned>(replay.ticks), rules_check_value(), {}});
+        save_recording();
     }
 }
 
@@ -424,11 +451,19 @@ bool parse_recording(const unsigned char* data, size_t size, RecordingStart* sta
 
 bool begin_recording(const std::string& path, std::string* error) {
     replay = Replay{};
-    replay.file = std::fopen(path.c_str(), "wb");
-    if (!replay.file) {
-        *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+    // Without waiting, so that a pipe at the path cannot hold the program; the saves write at
+    // offsets, which only a regular file has.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int why = fd < 0 ? errno : EINVAL;
+        if (fd >= 0) ::close(fd);
+        *error = "cannot write \"" + path + "\": " +
+                 (why == EINVAL ? "not a regular file" : std::strerror(why));
         return false;
     }
+    replay.fd = fd;
     replay.mode = ReplayMode::Recording;
     replay.path = path;
     seed_observer = note_seed;
@@ -437,20 +472,23 @@ bool begin_recording(const std::string& path, std::string* error) {
 
 bool begin_playback(const std::string& path, std::string* error) {
     replay = Replay{};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *error = "cannot read \"" + path + "\": " + std::strerror(errno);
+    const int fd = open_regular_file(path);
+    if (fd < 0) {
+        *error = "cannot read \"" + path + "\": " +
+                 (errno == EINVAL ? "not a regular file" : std::strerror(errno));
         return false;
     }
     std::vector<unsigned char> data;
     unsigned char chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 &&
-           data.size() <= static_cast<size_t>(recording_max_bytes))
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0 &&
+           data.size() <= static_cast<size_t>(recording_max_bytes)) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
         data.insert(data.end(), chunk, chunk + n);
-    bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
+    }
+    ::close(fd);
+    if (n < 0) {
         *error = "cannot read \"" + path + "\"";
         return false;
     }
@@ -495,10 +533,10 @@ bool finish_recording() {
         replay.start = recording_start_from_state();
         write_header();
     }
-    flush_run();
-    write_entry({EndRecord, static_cast<unsigned>(replay.ticks), 0, {}});
-    bool closed = std::fclose(replay.file) == 0;
-    replay.file = nullptr;
+    save_recording();
+    bool closed = fsync(replay.fd) == 0;
+    closed = ::close(replay.fd) == 0 && closed;
+    replay.fd = -1;
     replay.mode = ReplayMode::Off;
     seed_observer = nullptr;
     return closed && !replay.writeFailed;

@@ -5,7 +5,6 @@
 #include "game/game.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,9 @@ enum class ReplayMode { Off, Recording, Playing };
 struct Replay {
     ReplayMode mode;
     std::string path;
-    std::FILE* file;                 // Recording
+    int fd = -1;                     // Recording: the file
+    std::string unsaved;             // Recording: whole entries not yet in the file
+    long long savedBytes;            // Recording: where they go in it
     std::vector<unsigned char> data; // Playing: the whole checked file
     size_t at;                       // Playing: next entry in data
     RecordingStart start;
@@ -79,7 +80,7 @@ struct Replay {
     unsigned seed;
     bool over;           // Playing: the recording has ended, or disagreed
     std::string failure; // why playback stopped early, one line
-    bool writeFailed;    // Recording: a write failed
+    bool writeFailed;    // Recording: the last save failed; the next one writes its part too
 };
 extern Replay replay;
 
@@ -91,6 +92,9 @@ bool begin_playback(const std::string& path, std::string* error);
 // False once playback is over: the rules then stand still.
 bool replay_input();
 // Called by the tick after the rules: writes or compares the check value every check_interval.
+// A recording is saved with each check value, once a second at the window's pace, as a whole
+// recording of the ticks so far: whatever ends the program, the file plays up to its last
+// second.
 void replay_check();
 // While one lives, ticks run outside the recording or playback: a tool that tries moves through
 // the real tick (the bot's solver) and puts the state back keeps them out of the game recorded.

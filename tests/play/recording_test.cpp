@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,6 +140,79 @@ TEST_F(Recording, AHeaderMadeWithThePuzzleFilesMayHaveUseEnemyOn) {
             << error;
     }
     EXPECT_EQ(error, "damaged recording: bad values in its header");
+}
+
+// A process killed at any tick, before the recording is finished, leaves a whole recording of
+// the ticks up to its last check value: it plays, to the same events as the game up to there.
+TEST_F(Recording, TheFileAtAnyTickIsAWholeRecordingUpToItsLastCheck) {
+    static std::vector<long long> cut_ticks;
+    static std::vector<std::vector<unsigned char>> files_then;
+    static std::string file;
+    cut_ticks.clear();
+    files_then.clear();
+    file = path;
+    std::string error;
+    ASSERT_TRUE(begin_recording(path, &error)) << error;
+    Driver d;
+    set_game_rand_state(1);
+    game_seed_fixed = false;
+    run_script(game_script, game_ticks, [] {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        std::vector<unsigned char> data;
+        for (int c; f && (c = std::fgetc(f)) != EOF;)
+            data.push_back(static_cast<unsigned char>(c));
+        if (f) std::fclose(f);
+        cut_ticks.push_back(replay.ticks);
+        files_then.push_back(data);
+    });
+    const std::vector<std::string> whole = trace();
+    ASSERT_TRUE(finish_recording());
+    ASSERT_EQ(files_then.size(), static_cast<size_t>(game_ticks));
+    std::vector<unsigned char> previous;
+    for (size_t i = 0; i < files_then.size(); ++i) {
+        SCOPED_TRACE("killed after tick " + std::to_string(cut_ticks[i]));
+        const std::vector<unsigned char>& data = files_then[i];
+        const long long saved = cut_ticks[i] / check_interval * check_interval;
+        if (saved == 0) {
+            EXPECT_TRUE(data.empty());
+            continue;
+        }
+        RecordingStart start;
+        long long ticks = 0;
+        ASSERT_TRUE(parse_recording(data.data(), data.size(), &start, &ticks, &error)) << error;
+        EXPECT_EQ(ticks, saved);
+        // Each save writes over the last one's end record only: what came before it stays.
+        if (!previous.empty()) {
+            EXPECT_TRUE(std::equal(previous.begin(), previous.end() - 5, data.begin()));
+        }
+        previous = data;
+    }
+    // The file of a process killed after tick 437 plays to the events of the first 400 ticks.
+    write(files_then[436]);
+    std::string failure;
+    const std::vector<std::string> played = play(&failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(replay.ticks, 400);
+    std::vector<std::string> upTo400;
+    for (const std::string& line : whole)
+        if (std::stoll(line.substr(0, line.find(' '))) <= 400) upTo400.push_back(line);
+    EXPECT_EQ(played, upTo400);
+}
+
+TEST_F(Recording, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    const std::string pipe = path + ".pipe", folder = path + ".folder";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::string error;
+    for (const std::string& where : {pipe, folder}) {
+        SCOPED_TRACE(where);
+        EXPECT_FALSE(begin_playback(where, &error));
+        EXPECT_EQ(error, "cannot read \"" + where + "\": not a regular file");
+        EXPECT_FALSE(begin_recording(where, &error));
+        EXPECT_NE(error.find("cannot write \"" + where + "\": "), std::string::npos) << error;
+    }
+    std::remove(pipe.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(Recording, CheckValueSeesTheRulesStateOnly) {

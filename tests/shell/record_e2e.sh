@@ -5,7 +5,8 @@
 # recording and every check value agrees; --play shows it again, and the paused scene it shows
 # is the one screenshot while recording; at its end the program exits 0 by itself. A recording
 # the game disagrees with ends in an "Error" box and status 0; one vorkane-sim recorded plays to
-# its end; a foreign file ends with status 2.
+# its end; SIGHUP and SIGKILL while recording leave a file that plays; a foreign file or a
+# pipe ends with status 2.
 set -u
 game=$1
 sim=$2
@@ -103,10 +104,32 @@ e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the tool's recording in the window: exit status $E2E_STATUS"
 [ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] || e2e_fail "an Error box for the tool's recording"
 
-# A file that is no recording: one line on standard error, status 2, no window.
+# Whatever ends the program, the recording plays up to its last second: SIGHUP ends it as
+# SIGTERM does, with the recording whole; after SIGKILL the file still plays, to a check value
+# of the last second.
+for signal in HUP KILL; do
+    launch --record "$signal.vkr"
+    e2e_wait_window vorkane >/dev/null || e2e_fail "no window while recording for SIG$signal"
+    sleep 3
+    kill -"$signal" "$E2E_GAME_PID"
+    e2e_wait_exit 20
+    expected=0
+    [ "$signal" = KILL ] && expected=137
+    [ "$E2E_STATUS" = "$expected" ] || e2e_fail "SIG$signal while recording: exit status $E2E_STATUS"
+    (cd "$E2E_DIR" && "$sim" --replay "$signal.vkr" >/dev/null 2>"$E2E_DIR/replay.err") ||
+        e2e_fail "SIG$signal: the recording does not play: $(cat "$E2E_DIR/replay.err")"
+    ticks=$(recording_ticks "$E2E_DIR/$signal.vkr")
+    echo "SIG$signal after 3 s: $ticks ticks recorded"
+    [ "${ticks:-0}" -ge 50 ] || e2e_fail "SIG$signal: only ${ticks:-no} ticks recorded in 3 s"
+done
+
+# A file that is no recording, or a pipe: one line on standard error, status 2, no window.
 printf 'not a recording' >"$E2E_DIR/foreign.vkr"
-launch --play foreign.vkr
-e2e_wait_exit 20
-[ "$E2E_STATUS" = 2 ] || e2e_fail "a foreign file: exit status $E2E_STATUS"
-[ "$(wc -l <"$E2E_ERR")" = 1 ] || e2e_fail "a foreign file: $(cat "$E2E_ERR")"
+mkfifo "$E2E_DIR/pipe.vkr"
+for bad in foreign pipe; do
+    launch --play "$bad.vkr"
+    e2e_wait_exit 20
+    [ "$E2E_STATUS" = 2 ] || e2e_fail "$bad: exit status $E2E_STATUS"
+    [ "$(wc -l <"$E2E_ERR")" = 1 ] || e2e_fail "$bad: $(cat "$E2E_ERR")"
+done
 echo ok

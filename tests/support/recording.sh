@@ -18,3 +18,11 @@ recording_flip_last_check() {
     printf "$(printf '\\%03o' $((bytes[last + 5] ^ 1)))" |
         dd of="$2" bs=1 seek=$((last + 5)) conv=notrunc status=none
 }
+
+# recording_ticks FILE: the number of ticks its end record gives (the file's last four bytes).
+recording_ticks() {
+    local size
+    size=$(stat -c %s "$1") || return 1
+    [ "$size" -ge 4 ] || return 1
+    od -An -tu4 -j $((size - 4)) "$1" | tr -d ' '
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vorkane-sim --record, from a script and from the bot, then --replay: the same trace; a recording that disagrees ends with one
-# line naming the tick and status 1; a damaged one with one line and status 2.
+# line naming the tick and status 1; a damaged one, or one that is no regular file, with one
+# line and status 2.
 # usage: replay_tool.sh SIM SCRIPT
 set -uo pipefail
 . "$(dirname "$0")/../../support/recording.sh"
@@ -36,8 +37,11 @@ grep -qx "vorkane-sim: the game disagrees with the recording at tick [0-9]*" "$d
 
 head -c $((size - 2)) "$dir/game.vkr" >"$dir/cut.vkr"
 printf 'not a recording' >"$dir/foreign.vkr"
-for bad in cut foreign missing; do
-    "$sim" --replay "$dir/$bad.vkr" >/dev/null 2>"$dir/err.txt"
+# What is no regular file is refused without waiting on it: a pipe no one writes, a folder.
+mkfifo "$dir/pipe.vkr"
+mkdir "$dir/folder.vkr"
+for bad in cut foreign missing pipe folder; do
+    timeout 20 "$sim" --replay "$dir/$bad.vkr" >/dev/null 2>"$dir/err.txt"
     status=$?
     [[ $status == 2 ]] || fail "$bad: status $status"
     [[ $(wc -l <"$dir/err.txt") == 1 ]] || fail "$bad: not one line: $(cat "$dir/err.txt")"
