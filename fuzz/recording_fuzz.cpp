@@ -16,9 +16,20 @@ namespace {
 // Enough for the game to start and play its first puzzle.
 constexpr long long ticks_played = 1500;
 
+// Made once under a name of its own, never one a link planted in the temporary folder could
+// stand at; removed as the fuzzer ends.
 const std::string& scratch_file() {
-    static const std::string path =
-        "/tmp/vorkane-fuzz-recording-" + std::to_string(getpid()) + ".vkr";
+    // Never destroyed, so the removal at exit still has it.
+    static const std::string& path = *[] {
+        const char* folder = std::getenv("TMPDIR");
+        auto* pattern = new std::string(std::string(folder && *folder ? folder : "/tmp") +
+                                        "/vorkane-fuzz-recording-XXXXXX");
+        const int fd = mkstemp(pattern->data());
+        if (fd < 0) std::abort();
+        close(fd);
+        std::atexit([] { unlink(scratch_file().c_str()); });
+        return pattern;
+    }();
     return path;
 }
 
