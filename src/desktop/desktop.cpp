@@ -93,7 +93,8 @@ void show_message_box(const char* text, const char* title, bool errorIcon) {
         return;
     }
     // A stop signal while the box is up ends the program, as it does while the window is.
-    struct sigaction stop {}, previous[std::size(stop_signals)];
+    struct sigaction stop {
+    }, previous[std::size(stop_signals)];
     stop.sa_handler = on_box_stop_signal;
     box_stop_signalled = 0;
     for (size_t i = 0; i < std::size(stop_signals); ++i)

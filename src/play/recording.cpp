@@ -459,8 +459,8 @@ bool begin_recording(const std::string& path, std::string* error) {
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int why = fd < 0 ? errno : EINVAL;
         if (fd >= 0) ::close(fd);
-        *error = "cannot write \"" + path + "\": " +
-                 (why == EINVAL ? "not a regular file" : std::strerror(why));
+        *error = "cannot write \"" + path +
+                 "\": " + (why == EINVAL ? "not a regular file" : std::strerror(why));
         return false;
     }
     replay.fd = fd;
@@ -474,8 +474,8 @@ bool begin_playback(const std::string& path, std::string* error) {
     replay = Replay{};
     const int fd = open_regular_file(path);
     if (fd < 0) {
-        *error = "cannot read \"" + path + "\": " +
-                 (errno == EINVAL ? "not a regular file" : std::strerror(errno));
+        *error = "cannot read \"" + path +
+                 "\": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno));
         return false;
     }
     std::vector<unsigned char> data;
