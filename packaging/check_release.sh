@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/setup.sh"
 # shellcheck disable=SC2086
-ensure_packages $runtime_packages $test_packages desktop-file-utils libglib2.0-bin
+ensure_packages $runtime_packages $test_packages
 build="$root/build-release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORKANE_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vorkane >/dev/null
