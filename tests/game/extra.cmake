@@ -54,6 +54,9 @@ add_rejection_tests(sim ${sim} "unknown_option|--bogus|--bogus"
         "replay_with_seed|--replay takes the input|--replay;x.vkr;--seed;3"
         "record_with_start|--start cannot be recorded|--record;x.vkr;--start")
 
+# Tick counts past 2^50 in a script line, in the lines' sum or in --ticks: one line, status 2.
+add_test(NAME sim_rejects_counts_that_do_not_fit COMMAND ${sim_dir}/script_counts.sh ${sim})
+
 # A recording written by the tool replays to the same trace; damage and disagreement are caught.
 add_test(NAME sim_record_and_replay
          COMMAND ${sim_dir}/replay_tool.sh ${sim} ${sim_dir}/whole_game.script)

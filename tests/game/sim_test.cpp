@@ -59,11 +59,17 @@ TEST(SimScript, ReadsCountsAndInputsSkippingCommentsAndBlankLines) {
     EXPECT_EQ(lines[2].inputs, in_up | in_right);
     EXPECT_EQ(lines[3].count, 7);
     EXPECT_EQ(lines[3].inputs, no_input);
+
+    lines.clear();
+    ASSERT_TRUE(parse_text("1125899906842623 -\n1 Mark\n0 -\n", &lines, &error)) << error;
+    EXPECT_EQ(lines[0].count + lines[1].count, most_script_ticks) << "the most a script may ask";
 }
 
 TEST(SimScript, ABadLineIsNamedByNumber) {
-    for (const char* text : {"5", "x Mark", "5 Mark extra", "-1 Mark", "5 Jump", "+3 Mark",
-                             "99999999999999999999 -"}) {
+    // The last two fit a count, but not with the line before them: past most_script_ticks.
+    for (const char* text :
+         {"5", "x Mark", "5 Mark extra", "-1 Mark", "5 Jump", "+3 Mark", "99999999999999999999 -",
+          "9223372036854775807 -", "1125899906842624 Mark"}) {
         SCOPED_TRACE(text);
         std::vector<ScriptLine> lines;
         std::string error;

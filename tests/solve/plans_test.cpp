@@ -1,11 +1,18 @@
 // The plans file: what is written reads back the same, and damaged bytes are refused with a
-// reason before any plan is used.
+// reason before any plan is used; counts the bytes cannot hold are refused before they are
+// allocated, and only a regular file of a bounded size is read.
 #include "plans.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,6 +29,26 @@ class PlansFile : public ::testing::Test {
         set->plans[16][0] = {button_input(Advantage)};
         set->plans[16][1] = {mark, no_input, mark};
         bytes = encode_plans(*set, groups);
+    }
+    // A file with the right check sums around a payload of our own, claiming `length` bytes of
+    // it (0: its size).
+    std::vector<unsigned char> forge(unsigned groupMask, unsigned long records,
+                                     const std::vector<unsigned char>& payload,
+                                     unsigned long length = 0) {
+        std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 12);
+        auto word = [&out](unsigned long value) {
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        };
+        word(groupMask);
+        word(records);
+        word(length ? length : payload.size());
+        word(crc32(0, payload.data(), static_cast<uInt>(payload.size())));
+        uLongf packed = compressBound(payload.size());
+        std::vector<unsigned char> deflated(packed);
+        compress2(deflated.data(), &packed, payload.data(), payload.size(), Z_BEST_COMPRESSION);
+        out.insert(out.end(), deflated.begin(), deflated.begin() + static_cast<long>(packed));
+        return out;
     }
     std::string refusal(const std::vector<unsigned char>& damaged) {
         auto back = std::make_unique<PlanSet>();
@@ -77,6 +104,93 @@ TEST_F(PlansFile, RefusesBytesCutShortDamagedOrOfOtherRecords) {
     EXPECT_EQ(refusal(longer), "damaged data") << "a byte after the payload";
     groups[4] = static_cast<signed char>(groups[4] == 0 ? 1 : 0);
     EXPECT_EQ(refusal(bytes), "the plans belong to other puzzle files");
+}
+
+// Numbers as the payload holds them: unsigned LEB128.
+std::vector<unsigned char> numbers(std::initializer_list<unsigned long> values) {
+    std::vector<unsigned char> out;
+    for (unsigned long value : values) {
+        for (; value >= 0x80; value >>= 7)
+            out.push_back(static_cast<unsigned char>(value | 0x80));
+        out.push_back(static_cast<unsigned char>(value));
+    }
+    return out;
+}
+
+// The same plan for every record made, or `plan` for the first and one tick for the rest.
+std::vector<unsigned char> plans_of(int count, const std::vector<unsigned char>& plan,
+                                    bool firstOnly = false) {
+    std::vector<unsigned char> payload;
+    const std::vector<unsigned char> tick = numbers({1, 1, 0});
+    for (int i = 0; i < count; ++i) {
+        const std::vector<unsigned char>& one = firstOnly && i > 0 ? tick : plan;
+        payload.insert(payload.end(), one.begin(), one.end());
+    }
+    return payload;
+}
+
+TEST_F(PlansFile, RefusesCountsItsBytesCannotHoldBeforeAllocatingThem) {
+    const unsigned fixture = set->groupMask, all = (1u << puzzle_group_count) - 1;
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> file;
+        const char* reason; // empty: read back
+        size_t planTicks;   // of the first plan, when read back
+    };
+    const Case cases[] = {
+        {"a plan of 2^16 ticks in two runs",
+         forge(fixture, 2, plans_of(4, numbers({2, 65535, 0, 1, 1}), true)), "", 65536},
+        {"a plan one tick longer",
+         forge(fixture, 2, plans_of(4, numbers({2, 65536, 0, 1, 1}), true)), "damaged plans", 0},
+        {"3400 plans of 2^16 ticks", forge(all, 200, plans_of(3400, numbers({1, 65536, 0}))),
+         "damaged plans", 0},
+        {"3400 plans of 2^20 ticks", forge(all, 200, plans_of(3400, numbers({1, 1u << 20, 0}))),
+         "damaged plans", 0},
+        {"more runs than bytes left", forge(fixture, 2, numbers({1u << 27, 1, 0, 1, 0})),
+         "damaged plans", 0},
+        {"a payload longer than its deflated bytes can hold",
+         forge(fixture, 2, plans_of(4, numbers({1, 5, 0})), 16ul << 20), "cut short", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.file.size(), 100u) << "a few dozen bytes claim it all";
+        auto back = std::make_unique<PlanSet>();
+        std::string error;
+        const bool read = decode_plans(c.file, groups, back.get(), &error);
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(read, *c.reason == '\0');
+        if (read) {
+            EXPECT_EQ(back->plans[3][0].size(), c.planTicks);
+        }
+    }
+}
+
+TEST(PlansFileRead, OnlyARegularFileOfBoundedSizeIsRead) {
+    char pattern[] = "/tmp/vorkane-plans-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string link = dir + "/null", large = dir + "/large";
+    ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+    // 32 MiB and a byte, all holes, so the test writes nothing.
+    std::ofstream(large, std::ios::binary).put('\0');
+    fs::resize_file(large, (32ul << 20) + 1);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir + "/none", "cannot open it"},
+        {dir, "not a regular file"},
+        {link, "not a regular file"},
+        {large, "larger than 32 MiB"},
+    };
+    signed char groups[group_file_size] = {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto set = std::make_unique<PlanSet>();
+        std::string error;
+        EXPECT_FALSE(read_plans_file(c.path, groups, set.get(), &error));
+        EXPECT_EQ(error, c.reason);
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

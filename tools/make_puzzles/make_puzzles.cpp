@@ -7,8 +7,10 @@
 #include "solve.h"
 
 #include "play/play.h"
+#include "settings/ini.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +27,13 @@ namespace {
 
 const char* const usage =
     "usage: make-puzzles --seed N --out DIR [--groups G,G,...] [--records N] [--budget N]\n"
-    "                    [--jobs N] [--quiet]\n"
+    "                    [--memory MIB] [--jobs N] [--quiet]\n"
     "       make-puzzles --check DIR [--groups G,G,...] [--records N]\n"
     "A run that makes only some groups or records writes GROUP.NEW.part, STEPS.BIN.part and\n"
-    "PLANS.BIN.part, which the game does not load; --check reads those where no whole set is.\n";
+    "PLANS.BIN.part, which the game does not load; --check reads those where no whole set is.\n"
+    "--budget is the search nodes of each solve (4000 by default); --memory bounds what one\n"
+    "search holds, in each job (2048 MiB by default, 1 to 65536): a search that reaches it ends\n"
+    "with its best result so far, and a line on standard error says so.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "make-puzzles: %s\n", message.c_str());
@@ -49,6 +55,7 @@ struct GroupHead {
     int drawn;
     int needAdvantage[3]; // records by AdvantageNeed
     int proven;           // records whose best plan meets the lower bound
+    int memoryBounds;     // searches the memory bound ended, whether their records were kept
     long long green, black, cells;
     double seconds;
     double medianSeconds; // of one record made
@@ -96,26 +103,28 @@ signed char cell_code(CubeType type) {
 
 // Without Advantage, can the record still be cleared perfect in `steps`? The lower bound says
 // no cheaply where it can; else the search, with the budget the record was made with, decides.
-AdvantageNeed advantage_need(const SolvePuzzle& puzzle, int steps, const SolveLimits& limits) {
+AdvantageNeed advantage_need(const SolvePuzzle& puzzle, int steps, const SolveLimits& limits,
+                             int* memoryBounds) {
     int room = standard_room(puzzle);
     if (relaxed_steps_bound(puzzle, room, false, steps, limits.boundVisits) > steps)
         return NeededByBound;
     SolveLimits without = limits;
     without.allowAdvantage = false;
     SolveResult result = solve_puzzle(puzzle, without);
+    *memoryBounds += result.memoryBound ? 1 : 0;
     return result.havePlan && result.stepsUsed <= steps ? NotNeeded : NeededBySearch;
 }
 
 // Makes records until the group is full. The best plan must take at least 2 steps (no record
 // is cleared by its first capturing resolution), and in groups of depth 4 or more every fourth
 // record (0, 4, 8, ...) must need Advantage for its best count.
-void make_group(int g, unsigned seed, int records, long long budget, bool quiet, GroupMade* made) {
+void make_group(int g, unsigned seed, int records, const SolveLimits& within, bool quiet,
+                GroupMade* made) {
     std::mt19937 random(seed * 131u + static_cast<unsigned>(g));
     std::set<std::string> kept;
     made->head = {};
     GroupHead& head = made->head;
-    SolveLimits limits;
-    limits.nodeBudget = budget;
+    SolveLimits limits = within;
     limits.perfectOnly = true;
     auto start = std::chrono::steady_clock::now();
     std::vector<double> times;
@@ -124,11 +133,13 @@ void make_group(int g, unsigned seed, int records, long long budget, bool quiet,
         SolvePuzzle base = draw_base(g, &random);
         ++head.drawn;
         Design design;
-        if (count_cells(base, Black) == base.width * base.depth ||
-            !design_record(base, budget, &design) || kept.count(cells_text(design.puzzle)))
-            continue;
+        if (count_cells(base, Black) == base.width * base.depth) continue;
+        const bool designed = design_record(base, within, &design);
+        head.memoryBounds += design.memoryBounds;
+        if (!designed || kept.count(cells_text(design.puzzle))) continue;
         const SolvePuzzle& puzzle = design.puzzle;
         SolveResult shorter = solve_puzzle(puzzle, limits);
+        head.memoryBounds += shorter.memoryBound ? 1 : 0;
         int stepsUsed = -1;
         if (shorter.havePlan && shorter.stepsUsed < design.stepsUsed &&
             replay_standard(puzzle, shorter.stepsUsed + 1, shorter.plan, &stepsUsed) ==
@@ -138,8 +149,9 @@ void make_group(int g, unsigned seed, int records, long long budget, bool quiet,
         else
             stepsUsed = design.stepsUsed;
         if (stepsUsed < 2) continue;
-        AdvantageNeed need =
-            puzzle.depth >= 4 ? advantage_need(puzzle, stepsUsed, limits) : NotNeeded;
+        AdvantageNeed need = puzzle.depth >= 4
+                                 ? advantage_need(puzzle, stepsUsed, limits, &head.memoryBounds)
+                                 : NotNeeded;
         if (puzzle.depth >= 4 && k % 4 == 0 && need == NotNeeded) continue;
         kept.insert(cells_text(puzzle));
         for (int r = 0; r < puzzle.depth; ++r)
@@ -202,17 +214,78 @@ bool deserialize(const std::vector<char>& bytes, GroupMade* made) {
     return at == bytes.size();
 }
 
-bool write_file(const std::string& path, const void* bytes, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool good = std::fwrite(bytes, 1, size, file) == size;
-    return std::fclose(file) == 0 && good;
+struct OutputFile {
+    std::string path;
+    const void* bytes;
+    size_t size;
+};
+
+// Writes the file into a new temporary file beside it, with the mode a new file gets or the
+// old one had, flushed to the disk and closed. False, with the reason in errno, when any step
+// fails; the temporary file is then gone again.
+bool write_temporary(const OutputFile& file, std::string* temporary) {
+    std::string name = file.path + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat old;
+    const mode_t mode = stat(file.path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~mask;
+    bool good = fchmod(fd, mode) == 0;
+    const char* at = static_cast<const char*>(file.bytes);
+    for (size_t done = 0; good && done < file.size;) {
+        ssize_t n = write(fd, at + done, file.size - done);
+        if (n < 0 && errno == EINTR) continue;
+        good = n > 0;
+        if (good) done += static_cast<size_t>(n);
+    }
+    good = good && fsync(fd) == 0;
+    int failure = good ? 0 : errno;
+    if (close(fd) != 0 && good) {
+        good = false;
+        failure = errno;
+    }
+    if (!good) {
+        unlink(name.c_str());
+        errno = failure;
+        return false;
+    }
+    *temporary = name;
+    return true;
 }
 
-// Exactly size bytes, or false.
+// Writes every file beside its name and renames them over their names only once all are whole
+// on the disk, so that a full disk leaves the old files as they were. False, with the reason.
+bool write_files(const std::vector<OutputFile>& files, std::string* error) {
+    std::vector<std::string> temporaries;
+    for (const OutputFile& file : files) {
+        std::string temporary;
+        if (!write_temporary(file, &temporary)) {
+            *error = "cannot write \"" + file.path + "\": " + std::strerror(errno);
+            for (const std::string& name : temporaries)
+                unlink(name.c_str());
+            return false;
+        }
+        temporaries.push_back(temporary);
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
+            *error = "cannot replace \"" + files[i].path + "\": " + std::strerror(errno);
+            for (size_t j = i; j < files.size(); ++j)
+                unlink(temporaries[j].c_str());
+            return false;
+        }
+    return true;
+}
+
+// Exactly size bytes of a regular file, or false; a pipe there cannot hang the check.
 bool read_exact(const std::string& path, void* bytes, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    const int fd = open_regular_file(path);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     bool good = std::fread(bytes, 1, size, file) == size && std::fgetc(file) == EOF;
     std::fclose(file);
     return good;
@@ -311,7 +384,7 @@ struct Running {
 };
 
 // Starts a child that makes group g and sends it back through a pipe.
-bool start_group(int g, unsigned seed, int records, long long budget, bool quiet,
+bool start_group(int g, unsigned seed, int records, const SolveLimits& limits, bool quiet,
                  Running* running) {
     int ends[2];
     if (pipe(ends) != 0) return false;
@@ -323,7 +396,7 @@ bool start_group(int g, unsigned seed, int records, long long budget, bool quiet
         reset_program_state();
         use_scripted_input();
         static GroupMade made;
-        make_group(g, seed, records, budget, quiet, &made);
+        make_group(g, seed, records, limits, quiet, &made);
         std::vector<char> bytes = serialize(made);
         for (size_t at = 0; at < bytes.size();) {
             ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
@@ -338,7 +411,7 @@ bool start_group(int g, unsigned seed, int records, long long budget, bool quiet
 }
 
 int make_set(const std::string& out, const std::vector<int>& groups, unsigned seed, int records,
-             long long budget, int jobs, bool quiet) {
+             const SolveLimits& limits, int jobs, bool quiet) {
     static signed char groupFile[group_file_size];
     static signed char stepsFile[steps_file_size];
     static PlanSet plans;
@@ -353,7 +426,7 @@ int make_set(const std::string& out, const std::vector<int>& groups, unsigned se
     while (next < groups.size() || !running.empty()) {
         while (next < groups.size() && running.size() < static_cast<size_t>(jobs)) {
             running.emplace_back();
-            if (!start_group(groups[next++], seed, records, budget, quiet, &running.back()))
+            if (!start_group(groups[next++], seed, records, limits, quiet, &running.back()))
                 return fail("cannot start a group maker");
         }
         std::vector<pollfd> watch;
@@ -384,6 +457,11 @@ int make_set(const std::string& out, const std::vector<int>& groups, unsigned se
                 plans.plans[g][k] = std::move(made->plans[k]);
             plans.groupMask |= 1u << g;
             ++done;
+            if (h.memoryBounds > 0)
+                std::fprintf(stderr,
+                             "make-puzzles: group %d: the memory bound (%lld MiB) ended %d "
+                             "searches, each with its best result so far\n",
+                             g, limits.memoryBytes >> 20, h.memoryBounds);
             if (quiet) continue;
             auto range = std::minmax_element(h.pars, h.pars + records);
             std::printf("%d %d %d %d %d %d,%d %.1f %.1f %d..%d %.1f %.3f %.3f\n", g,
@@ -400,17 +478,21 @@ int make_set(const std::string& out, const std::vector<int>& groups, unsigned se
     const bool part =
         groups.size() < static_cast<size_t>(puzzle_group_count) || records < puzzles_per_group;
     std::vector<unsigned char> plansFile = encode_plans(plans, groupFile);
-    if (!write_file(set_file(out, "GROUP.NEW", part), groupFile, sizeof groupFile) ||
-        !write_file(set_file(out, "STEPS.BIN", part), stepsFile, sizeof stepsFile) ||
-        !write_file(set_file(out, plans_file_name, part), plansFile.data(), plansFile.size()))
-        return fail("cannot write the puzzle files in \"" + out + "\"");
+    std::string error;
+    if (!write_files({{set_file(out, "GROUP.NEW", part), groupFile, sizeof groupFile},
+                      {set_file(out, "STEPS.BIN", part), stepsFile, sizeof stepsFile},
+                      {set_file(out, plans_file_name, part), plansFile.data(), plansFile.size()}},
+                     &error))
+        return fail(error);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    long long seed = -1, budget = 4000, jobs = 2, records = -1;
+    long long seed = -1, jobs = 2, records = -1;
+    SolveLimits limits;
+    limits.nodeBudget = 4000;
     bool quiet = false;
     std::string out, check;
     std::vector<int> groups;
@@ -425,7 +507,7 @@ int main(int argc, char** argv) {
             continue;
         }
         bool known = arg == "--seed" || arg == "--out" || arg == "--groups" || arg == "--records" ||
-                     arg == "--budget" || arg == "--jobs" || arg == "--check";
+                     arg == "--budget" || arg == "--memory" || arg == "--jobs" || arg == "--check";
         if (!known) return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = argv[++i];
@@ -453,8 +535,12 @@ int main(int argc, char** argv) {
             if (!parse_number(value, 1, 64, &jobs))
                 return fail("bad value for --jobs: \"" + std::string(value) + "\" (1 to 64)");
         } else if (arg == "--budget") {
-            if (!parse_number(value, 1, 1LL << 40, &budget))
+            if (!parse_number(value, 1, 1LL << 40, &limits.nodeBudget))
                 return fail("bad value for --budget: \"" + std::string(value) + "\"");
+        } else if (arg == "--memory") {
+            if (!parse_search_memory(value, &limits.memoryBytes))
+                return fail("bad value for --memory: \"" + std::string(value) + "\" " +
+                            search_memory_range);
         } else if (!parse_number(value, 0, 4294967295LL, &seed)) {
             return fail("bad value for --seed: \"" + std::string(value) + "\"");
         }
@@ -470,6 +556,6 @@ int main(int argc, char** argv) {
             groups.push_back(g);
     std::sort(groups.begin(), groups.end());
     return make_set(out, groups, static_cast<unsigned>(seed),
-                    static_cast<int>(records < 0 ? puzzles_per_group : records), budget,
+                    static_cast<int>(records < 0 ? puzzles_per_group : records), limits,
                     static_cast<int>(jobs), quiet);
 }

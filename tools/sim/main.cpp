@@ -77,8 +77,9 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             options->seeded = true;
             options->seed = static_cast<unsigned>(number);
         } else if (arg == "--ticks") {
-            if (!parse_number(value, 0, 1LL << 50, &number))
-                return fail("bad value for --ticks: \"" + std::string(value) + "\"");
+            if (!parse_number(value, 0, most_script_ticks, &number))
+                return fail_with("bad value for --ticks: \"" + std::string(value) + "\" (0 to " +
+                                 std::to_string(most_script_ticks) + ")");
             options->ticks = number;
         } else if (arg == "--pick") {
             if (!parse_number(value, 0, puzzles_per_group - 1, &number))
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
         if (!file) return fail("cannot read script \"" + options.script + "\"");
         bool parsed = parse_script(file, &script, &error);
         if (file != stdin) std::fclose(file);
-        if (!parsed) return fail(error);
+        if (!parsed) return fail_with(error);
     }
 
     static char output_buffer[1 << 16];

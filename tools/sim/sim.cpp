@@ -95,6 +95,7 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
     std::string line;
     int number = 0;
     int c = 0;
+    long long total = 0;
     while (c != EOF) {
         line.clear();
         while ((c = std::fgetc(file)) != EOF && c != '\n')
@@ -115,11 +116,17 @@ bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* 
         ScriptLine parsed{};
         bool good = words.size() == 2 && parse_count(words[0], &parsed.count) &&
                     parse_inputs(words[1], &parsed.inputs);
+        const std::string named = "script line " + std::to_string(number) + ": \"" + line + "\"";
         if (!good) {
-            *error =
-                "script line " + std::to_string(number) + ": \"" + line + "\" is not COUNT INPUTS";
+            *error = named + " is not COUNT INPUTS";
             return false;
         }
+        if (parsed.count > most_script_ticks - total) {
+            *error =
+                named + " brings the script past " + std::to_string(most_script_ticks) + " ticks";
+            return false;
+        }
+        total += parsed.count;
         lines->push_back(parsed);
     }
     return true;

@@ -35,7 +35,11 @@ struct ScriptLine {
     long long count; // ticks to hold the inputs
     InputSet inputs;
 };
-// Lines "COUNT INPUTS"; '#' starts a comment. On a bad line: false, and error names it.
+// The most ticks a script, or a run of the tool, may last: 700,000 years of play, and far from
+// where a count's sum overflows.
+constexpr long long most_script_ticks = 1LL << 50;
+// Lines "COUNT INPUTS"; '#' starts a comment. On a bad line, or one that brings the script past
+// most_script_ticks: false, and error names it.
 bool parse_script(std::FILE* file, std::vector<ScriptLine>* lines, std::string* error);
 
 // At least ticks of random play: runs of 1 .. longestRun ticks, each holding one of the

@@ -48,10 +48,10 @@ void mark_fallen(const SolvePuzzle& puzzle, const std::vector<InputSet>& plan) {
 
 } // namespace
 
-bool design_record(const SolvePuzzle& base, long long budget, Design* design) {
-    SolveLimits limits;
-    limits.nodeBudget = budget;
+bool design_record(const SolvePuzzle& base, const SolveLimits& within, Design* design) {
+    SolveLimits limits = within;
     limits.tryPerfect = false;
+    design->memoryBounds = 0;
     std::vector<InputSet> plan;
     start_standard_puzzle(base);
     {
@@ -60,6 +60,7 @@ bool design_record(const SolvePuzzle& base, long long budget, Design* design) {
         for (int round = 0;; ++round) {
             if (round == 12) return false;
             SolveResult result = solve_current_puzzle(limits);
+            design->memoryBounds += result.memoryBound ? 1 : 0;
             if (result.plan.empty()) return false;
             for (InputSet inputs : result.plan)
                 play_inputs(inputs, &plan);

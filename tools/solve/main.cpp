@@ -12,7 +12,10 @@
 namespace {
 
 const char* const usage =
-    "usage: vorkane-solve --stage S --pick K [--puzzle-dir DIR] [--budget N]\n";
+    "usage: vorkane-solve --stage S --pick K [--puzzle-dir DIR] [--budget N] [--memory MIB]\n"
+    "--budget is the search nodes (400000 by default); --memory bounds what one search holds\n"
+    "(2048 MiB by default, 1 to 65536): a search that reaches it ends with its best result so\n"
+    "far, and a line on standard error says so.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vorkane-solve: %s\n", message.c_str());
@@ -32,8 +35,8 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return 0;
         }
-        bool known =
-            arg == "--stage" || arg == "--pick" || arg == "--puzzle-dir" || arg == "--budget";
+        bool known = arg == "--stage" || arg == "--pick" || arg == "--puzzle-dir" ||
+                     arg == "--budget" || arg == "--memory";
         if (!known) return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = argv[++i];
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
             return fail("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
         } else if (arg == "--budget" && !parse_number(value, 1, 1LL << 40, &limits.nodeBudget)) {
             return fail("bad value for --budget: \"" + std::string(value) + "\"");
+        } else if (arg == "--memory" && !parse_search_memory(value, &limits.memoryBytes)) {
+            return fail("bad value for --memory: \"" + std::string(value) + "\" " +
+                        search_memory_range);
         }
     }
     if (stage < 0 || pick < 0) return fail("--stage and --pick are needed");
@@ -73,6 +79,11 @@ int main(int argc, char** argv) {
     }
     limits.perfectOnly = true;
     SolveResult result = solve_current_puzzle(limits);
+    if (result.memoryBound)
+        std::fprintf(stderr,
+                     "vorkane-solve: the memory bound (%lld MiB) ended the search after %lld "
+                     "nodes, with its best result so far\n",
+                     limits.memoryBytes >> 20, result.nodes);
     static PlanSet plans;
     bool found = false;
     std::string error;
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     if (!result.havePlan) {
         std::fprintf(stderr, "vorkane-solve: %s\n",
                      result.outcome == NoPerfect ? "the puzzle has no perfect"
+                     : result.memoryBound        ? "no perfect found within the memory bound"
                                                  : "no perfect found within the budget");
         return 1;
     }

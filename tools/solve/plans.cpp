@@ -1,6 +1,8 @@
 #include "plans.h"
 
-#include <cstdio>
+#include "settings/ini.h"
+
+#include <cerrno>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,9 +12,12 @@ namespace {
 
 constexpr unsigned char magic[8] = {'V', 'K', 'P', 'L', 1, 0, 0, 0};
 constexpr size_t header_bytes = 28;
-// Far above any real plan: a bound on what a damaged length can make the reader allocate.
-constexpr unsigned long longest_payload = 64ul << 20;
-constexpr unsigned long longest_plan = 1ul << 20;
+// The shipped set's payload is 1 MB.
+constexpr unsigned long longest_payload = 16ul << 20;
+// Deflate makes at most 258 bytes of 2 bits.
+constexpr unsigned long greatest_inflation = 1032;
+// Deflate adds little to bytes it cannot shrink.
+constexpr size_t longest_file = 2 * longest_payload;
 constexpr unsigned all_groups = (1u << puzzle_group_count) - 1;
 constexpr InputSet all_inputs = (1u << (button_count + direction_count)) - 1;
 
@@ -55,6 +60,34 @@ template <typename Visit> void for_each_made(const PlanSet& set, Visit visit) {
         if (set.groupMask & (1u << g))
             for (int k = 0; k < set.records; ++k)
                 visit(g, k);
+}
+
+// Walks the payload's plans, record by record, calling run(plan, ticks, inputs) on each run of
+// an emptied plan. False when the bytes do not hold them: more runs than the bytes left can
+// encode, a plan or all of them longer than the bounds, a number out of range, bytes left over.
+template <typename Run>
+bool walk_plans(const std::vector<unsigned char>& payload, PlanSet* set, Run run) {
+    size_t at = 0;
+    unsigned long total = 0;
+    bool good = true;
+    for_each_made(*set, [&](int g, int k) {
+        std::vector<InputSet>& plan = set->plans[g][k];
+        plan.clear();
+        unsigned long runs = 0, ticks = 0, inputs = 0, planTicks = 0;
+        // A run takes two bytes at least.
+        good = good && take_number(payload, &at, &runs) && runs > 0 &&
+               runs <= (payload.size() - at) / 2;
+        for (unsigned long r = 0; good && r < runs; ++r) {
+            good = take_number(payload, &at, &ticks) && take_number(payload, &at, &inputs) &&
+                   ticks > 0 && ticks <= longest_plan - planTicks &&
+                   ticks <= most_plan_ticks - total && inputs <= all_inputs;
+            if (!good) break;
+            planTicks += ticks;
+            total += ticks;
+            run(&plan, ticks, static_cast<InputSet>(inputs));
+        }
+    });
+    return good && at == payload.size();
 }
 
 } // namespace
@@ -107,12 +140,14 @@ bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* gr
     if (set->groupMask == 0 || (set->groupMask & ~all_groups) || records < 1 ||
         records > puzzles_per_group || length > longest_payload)
         return refuse("damaged header");
+    const size_t packed = bytes.size() - header_bytes;
+    if (length / greatest_inflation > packed) return refuse("cut short");
     set->records = static_cast<int>(records);
     std::vector<unsigned char> payload(length);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return refuse("cannot inflate");
     stream.next_in = const_cast<Bytef*>(bytes.data() + header_bytes);
-    stream.avail_in = static_cast<uInt>(bytes.size() - header_bytes);
+    stream.avail_in = static_cast<uInt>(packed);
     stream.next_out = payload.data();
     stream.avail_out = static_cast<uInt>(length);
     int status = inflate(&stream, Z_FINISH);
@@ -123,38 +158,37 @@ bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* gr
     if (!ended || inputLeft || outputLeft ||
         word_at(bytes, 24) != crc_of(payload.data(), payload.size()))
         return refuse("damaged data");
-    size_t at = 0;
-    bool good = true;
-    for_each_made(*set, [&](int g, int k) {
-        std::vector<InputSet>& plan = set->plans[g][k];
-        plan.clear();
-        unsigned long runs = 0, ticks = 0, inputs = 0;
-        good = good && take_number(payload, &at, &runs) && runs > 0 && runs <= longest_plan;
-        for (unsigned long r = 0; good && r < runs; ++r) {
-            good = take_number(payload, &at, &ticks) && take_number(payload, &at, &inputs) &&
-                   ticks > 0 && plan.size() + ticks <= longest_plan && inputs <= all_inputs;
-            if (good) plan.insert(plan.end(), ticks, static_cast<InputSet>(inputs));
-        }
+    // Checked whole before any plan is made, so no count can make the reader allocate more
+    // than the bounds allow.
+    if (!walk_plans(payload, set, [](std::vector<InputSet>*, unsigned long, InputSet) {}))
+        return refuse("damaged plans");
+    walk_plans(payload, set, [](std::vector<InputSet>* plan, unsigned long ticks, InputSet inputs) {
+        plan->insert(plan->end(), ticks, inputs);
     });
-    if (!good || at != payload.size()) return refuse("damaged plans");
     return true;
 }
 
 bool read_plans_file(const std::string& path, const signed char* groups, PlanSet* set,
                      std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *error = "cannot open it";
+    const int fd = open_regular_file(path);
+    if (fd < 0) {
+        *error = errno == EINVAL ? "not a regular file" : "cannot open it";
         return false;
     }
     std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bool failed = false, large = false;
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        failed = n < 0;
+        large = !failed && bytes.size() + static_cast<size_t>(n) > longest_file;
+        if (failed || large) break;
         bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) {
-        *error = "cannot read it";
+    }
+    ::close(fd);
+    if (failed || large) {
+        *error = failed ? "cannot read it"
+                        : "larger than " + std::to_string(longest_file >> 20) + " MiB";
         return false;
     }
     return decode_plans(bytes, groups, set, error);

@@ -22,6 +22,12 @@
 
 extern const char* const plans_file_name;
 
+// What a plans file may hold, far above any real set (the shipped one's longest plan lasts 3169
+// ticks and all of them 5.7 million): a file that claims more is refused before its plans are
+// made, so that no count in it can make the reader allocate more.
+constexpr unsigned long longest_plan = 1ul << 16;
+constexpr unsigned long most_plan_ticks = 1ul << 25;
+
 struct PlanSet {
     unsigned groupMask; // bit g: group g was made
     int records;        // records made in each group made: 0 .. records - 1
@@ -34,7 +40,9 @@ std::vector<unsigned char> encode_plans(const PlanSet& set, const signed char* g
 // cut short or damaged, or belong to another GROUP.NEW image.
 bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* groups, PlanSet* set,
                   std::string* error);
-// The whole file at path. False, with the reason, when it cannot be read or does not decode.
+// The whole file at path. False, with the reason, when it is no regular file (it is opened
+// without waiting, so a pipe cannot hang the tool), holds more than 32 MiB, cannot be read or
+// does not decode.
 bool read_plans_file(const std::string& path, const signed char* groups, PlanSet* set,
                      std::string* error);
 // The plans file of a puzzle folder, which may have none: *found says whether it is there.

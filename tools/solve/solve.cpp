@@ -654,16 +654,44 @@ struct SearchResult {
     int goal;    // node index of the end found, or -1
     int closest; // the node nearest an end by the search's own order
     long long nodes;
-    bool cut; // the beam left states unexpanded
+    bool cut;  // the beam left states unexpanded
+    bool full; // the search held as many bytes as it may
 };
+
+// What a search holds, counted as the heap blocks it asks for, so that a budget far beyond the
+// machine's memory ends the search rather than the program.
+constexpr long long block_overhead = 16;
+
+template <typename T> long long heap_bytes(const std::vector<T>& v) {
+    return v.capacity() ? static_cast<long long>(v.capacity() * sizeof(T)) + block_overhead : 0;
+}
+
+long long state_bytes(const PackedState& state) {
+    return heap_bytes(state.at) + heap_bytes(state.word);
+}
+
+// A node, its place in the queue and the node vector's spare room as it doubles.
+long long node_bytes(const Node& node) {
+    return 2 * static_cast<long long>(sizeof(Node)) + 2 * static_cast<long long>(sizeof(int)) +
+           state_bytes(node.state) + heap_bytes(node.ticks);
+}
+
+// A state met for the first time: its key, the map's node and bucket, and its list.
+long long met_bytes(const std::string& key) {
+    return static_cast<long long>(key.capacity() +
+                                  sizeof(std::pair<std::string, std::vector<Met>>) +
+                                  3 * sizeof(void*)) +
+           2 * block_overhead;
+}
 
 // Greedy, to find an end quickly: fewest cubes left to capture or lost first (they only ever
 // fall), then fewest steps, ends before the rest, then the earliest. Layered (with a beam):
 // fewest steps first, then as greedy, expanding only the first `beam` states of each count of
 // steps used, so that the nodes go to making the most of each stretch between roll steps.
-// Only states that can still end below bound (if any) are kept.
-SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget, int bound,
-                    std::vector<Node>* nodes) {
+// Only states that can still end below bound (if any) are kept. It stops at `budget` nodes
+// made or `memory` bytes held.
+SearchResult search(const ProgramState& start, const SearchMode& mode, long long budget,
+                    long long memory, int bound, std::vector<Node>* nodes) {
     auto worse = [nodes, &mode](int a, int b) {
         const Node& x = (*nodes)[a];
         const Node& y = (*nodes)[b];
@@ -688,19 +716,25 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
     open.push(0);
     ProgramState state;
     long long made = 1;
+    long long held = node_bytes(nodes->back());
+    auto drop_state = [nodes, &held](int index) {
+        held -= state_bytes((*nodes)[index].state);
+        (*nodes)[index].state = {};
+    };
     std::vector<int> expanded; // states expanded per count of steps used
     bool cut = false;
     while (!open.empty()) {
         int index = open.top();
         open.pop();
-        if ((*nodes)[index].ended) return {index, index, made, cut};
+        if ((*nodes)[index].ended) return {index, index, made, cut, false};
         if (worse(closest, index)) closest = index;
-        if (made >= budget) return {-1, closest, made, cut};
+        if (made >= budget) return {-1, closest, made, cut, false};
+        if (held >= memory) return {-1, closest, made, cut, true};
         if (mode.beam > 0) {
             size_t layer = static_cast<size_t>((*nodes)[index].stepsUsed);
             if (expanded.size() <= layer) expanded.resize(layer + 1);
             if (expanded[layer]++ >= mode.beam) {
-                (*nodes)[index].state = {};
+                drop_state(index);
                 cut = true;
                 continue;
             }
@@ -727,7 +761,9 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
                        elapsed,
                        play.ended};
             if (!child.ended) {
-                std::vector<Met>& seen = met[relative_key()];
+                auto [it, first] = met.try_emplace(relative_key());
+                if (first) held += met_bytes(it->first);
+                std::vector<Met>& seen = it->second;
                 Met here{game_state.puzzleFront, child.escapes, child.stepsUsed};
                 bool dominated = false;
                 for (const Met& m : seen)
@@ -735,18 +771,21 @@ SearchResult search(const ProgramState& start, const SearchMode& mode, long long
                         m.stepsUsed <= here.stepsUsed)
                         dominated = true;
                 if (dominated) continue;
+                held -= heap_bytes(seen);
                 seen.push_back(here);
+                held += heap_bytes(seen);
                 // Flashes, falling pieces and messages only make the copy larger.
                 ProgramState kept = save_program();
                 rest_unread_fields(&kept);
                 child.state = pack(kept);
             }
+            held += node_bytes(child);
             nodes->push_back(std::move(child));
             open.push(static_cast<int>(nodes->size()) - 1);
         }
-        (*nodes)[index].state = {};
+        drop_state(index);
     }
-    return {-1, closest, made, cut};
+    return {-1, closest, made, cut, false};
 }
 
 std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
@@ -761,13 +800,14 @@ std::vector<InputSet> plan_to(const std::vector<Node>& nodes, int index) {
 
 // The fewest escapes, found greedily; a crush only when no plan avoids it. Without a whole
 // plan, result->plan is the way to the state the search got nearest an end by.
-void find_fewest_escapes(const ProgramState& start, SearchMode* mode, long long budget,
+void find_fewest_escapes(const ProgramState& start, SearchMode* mode, const SolveLimits& limits,
                          SolveResult* result) {
     std::vector<Node> nodes;
     for (bool crush : {false, true}) {
         mode->allowCrush = crush;
         nodes.clear();
-        SearchResult fewest = search(start, *mode, budget, -1, &nodes);
+        SearchResult fewest =
+            search(start, *mode, limits.nodeBudget, limits.memoryBytes, -1, &nodes);
         result->nodes += fewest.nodes;
         if (fewest.goal >= 0) {
             result->plan = plan_to(nodes, fewest.goal);
@@ -777,6 +817,8 @@ void find_fewest_escapes(const ProgramState& start, SearchMode* mode, long long 
             return;
         }
         if (result->plan.empty()) result->plan = plan_to(nodes, fewest.closest);
+        result->memoryBound = fewest.full;
+        if (fewest.full) return;
     }
 }
 
@@ -812,7 +854,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     result.bound = -1;
     if (!limits.tryPerfect) {
         SearchMode mode{false, limits.allowAdvantage, false, 0, false};
-        find_fewest_escapes(start, &mode, limits.nodeBudget, &result);
+        find_fewest_escapes(start, &mode, limits, &result);
         load_program(real);
         return result;
     }
@@ -837,8 +879,11 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
         const bool greedy = !mode.paced && mode.beam == 0;
         long long share = limits.nodeBudget - result.nodes;
         if (greedy && prove) share /= 2;
-        SearchResult found = search(start, mode, share, below, &nodes);
+        SearchResult found = search(start, mode, share, limits.memoryBytes, below, &nodes);
         result.nodes += found.nodes;
+        // A wider or paced search would hold more again.
+        result.memoryBound = found.full;
+        if (found.full) break;
         if (greedy && prove) mode.paced = true;
         if (greedy && !prove) mode.beam = first_beam;
         if (!greedy && mode.beam > 0) mode.beam *= 2;
@@ -858,7 +903,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     } else {
         result.outcome = OutOfBudget;
     }
-    if (result.havePlan || limits.perfectOnly) {
+    if (result.havePlan || limits.perfectOnly || result.memoryBound) {
         load_program(real);
         return result;
     }
@@ -866,7 +911,7 @@ SolveResult solve_current_puzzle(const SolveLimits& limits) {
     mode.perfectOnly = false;
     mode.beam = 0;
     mode.paced = false;
-    find_fewest_escapes(start, &mode, limits.nodeBudget, &result);
+    find_fewest_escapes(start, &mode, limits, &result);
     load_program(real);
     return result;
 }
@@ -1004,6 +1049,15 @@ bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, i
             }
             puzzle->cells[r][c] = codes[code];
         }
+    return true;
+}
+
+const char* const search_memory_range = "(1 to 65536 MiB)";
+
+bool parse_search_memory(const char* text, long long* bytes) {
+    long long mib = 0;
+    if (!parse_number(text, 1, 65536, &mib)) return false;
+    *bytes = mib << 20;
     return true;
 }
 

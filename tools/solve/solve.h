@@ -62,6 +62,15 @@ struct SolvePuzzle {
     CubeType cells[puzzle_rows][grid_cols];
 };
 
+// The memory a search may hold by default: the budgets the tools take reach it only far above
+// their defaults.
+constexpr long long default_search_memory = 2LL << 30;
+
+// A --memory value of the tools that search, in MiB, as bytes: 1 MiB to 64 GiB, which keeps
+// the count of nodes within an int.
+bool parse_search_memory(const char* text, long long* bytes);
+extern const char* const search_memory_range;
+
 struct SolveLimits {
     bool allowAdvantage = true;     // false: solve as if the Advantage button did not exist
     long long nodeBudget = 20000;   // search nodes before the search gives up unproven
@@ -69,6 +78,9 @@ struct SolveLimits {
     bool perfectOnly = false;       // true: when no perfect exists, look for no other plan
     bool aboveBound = true;         // false: prove: look for a perfect at the lower bound only
     bool tryPerfect = true;         // false: look straight for the fewest escapes
+    // Bytes of nodes one search may hold; reaching it ends the solve with what it has found, as
+    // running out of budget does. A node takes a few hundred bytes.
+    long long memoryBytes = default_search_memory;
 };
 
 enum SolveOutcome : int {
@@ -85,8 +97,9 @@ struct SolveResult {
     // One entry per tick, from the start until just after the puzzle ends; without a plan, the
     // way to the state the search got nearest an end by (empty when that is the start).
     std::vector<InputSet> plan;
-    long long nodes; // search nodes used
-    int bound;       // the lower bound on a fresh puzzle's perfects; -1 when not worked out
+    long long nodes;  // search nodes used
+    int bound;        // the lower bound on a fresh puzzle's perfects; -1 when not worked out
+    bool memoryBound; // limits.memoryBytes ended the solve
 };
 
 // Solves the puzzle on the platform, from the whole program state as it is now (game state,
@@ -135,12 +148,13 @@ bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, i
 struct Design {
     SolvePuzzle puzzle;
     std::vector<InputSet> plan;
-    int stepsUsed; // what the plan ends the puzzle with
+    int stepsUsed;    // what the plan ends the puzzle with
+    int memoryBounds; // searches the memory bound ended, whether the record was made or not
 };
-// Plays `base` from its standard start for the fewest escapes (searches of `budget` nodes, each
+// Plays `base` from its standard start for the fewest escapes (searches within `limits`, each
 // solving again from where the last one led), then makes every cube that fell off black. True
 // when the same inputs, replayed through the rules, end the record so made perfect.
-bool design_record(const SolvePuzzle& base, long long budget, Design* design);
+bool design_record(const SolvePuzzle& base, const SolveLimits& limits, Design* design);
 
 // The plan as vorkane-sim script lines, equal inputs run together.
 std::vector<ScriptLine> plan_script(const std::vector<InputSet>& plan);
