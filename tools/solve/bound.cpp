@@ -217,10 +217,8 @@ struct BoundSearch {
     }
 };
 
-} // namespace
-
-int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit,
-                        long long visits) {
+// The puzzle's cubes as bit sets; green ones only where Advantage may be pressed.
+Relaxed relax(const SolvePuzzle& puzzle, bool allowAdvantage) {
     Relaxed relaxed{puzzle.width, puzzle.depth};
     relaxed.markShields = sw_filter_by_mark != 0;
     for (int r = 0; r < puzzle.depth; ++r)
@@ -231,20 +229,37 @@ int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage
                 relaxed.capturable |= relaxed.bit(r, c);
             if (type == Green && allowAdvantage) relaxed.green |= relaxed.bit(r, c);
         }
-    if (!relaxed.capturable) return 0;
-    for (int r = 0; r < puzzle.depth; ++r)
-        if ((relaxed.black & relaxed.row(r)) == relaxed.row(r)) return limit + 1;
-    // A search that runs out of visits proves nothing more: the bound stays where it got to.
-    for (int steps = 1; steps <= limit; ++steps) {
-        // Rolls before the first capture are free, and only matter once rows reach the edge:
-        // any count farther from it than the stretches can go plays as none.
-        BoundSearch search{relaxed, room, steps - 1, &visits, {}};
-        for (int rolls = 1; rolls <= room; ++rolls) {
-            if (rolls > 1 && rolls < room - puzzle.depth - steps) continue;
-            std::uint64_t left = relaxed.capturable | relaxed.black;
-            if (search.past_edge(&left, rolls - 1) && search.finishes(left, 0, 0, rolls))
-                return steps;
-        }
+    return relaxed;
+}
+
+bool black_row_spans(const Relaxed& relaxed) {
+    for (int r = 0; r < relaxed.depth; ++r)
+        if ((relaxed.black & relaxed.row(r)) == relaxed.row(r)) return true;
+    return false;
+}
+
+// The relaxed play can end the puzzle perfect within `steps`.
+bool perfect_within(const Relaxed& relaxed, int room, int steps, long long* visits) {
+    // Rolls before the first capture are free, and only matter once rows reach the edge: any
+    // count farther from it than the stretches can go plays as none.
+    BoundSearch search{relaxed, room, steps - 1, visits, {}};
+    for (int rolls = 1; rolls <= room; ++rolls) {
+        if (rolls > 1 && rolls < room - relaxed.depth - steps) continue;
+        std::uint64_t left = relaxed.capturable | relaxed.black;
+        if (search.past_edge(&left, rolls - 1) && search.finishes(left, 0, 0, rolls)) return true;
     }
+    return false;
+}
+
+} // namespace
+
+int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit,
+                        long long visits) {
+    const Relaxed relaxed = relax(puzzle, allowAdvantage);
+    if (!relaxed.capturable) return 0;
+    if (black_row_spans(relaxed)) return limit + 1;
+    // A search that runs out of visits proves nothing more: the bound stays where it got to.
+    for (int steps = 1; steps <= limit; ++steps)
+        if (perfect_within(relaxed, room, steps, &visits)) return steps;
     return limit + 1;
 }
