@@ -52,7 +52,7 @@ std::vector<unsigned char> file_of(const uint8_t* data, size_t size) {
     const size_t length = size - head;
     uLongf packed = compressBound(length);
     bytes.assign(28 + packed, 0);
-    const unsigned char magic[8] = {'V', 'K', 'P', 'L', 1, 0, 0, 0};
+    const unsigned char magic[8] = {'V', 'K', 'P', 'L', plans_version, 0, 0, 0};
     std::copy(magic, magic + 8, bytes.begin());
     put_word(&bytes, 8, crc_of(groups, sizeof groups));
     put_word(&bytes, 12, mask & ((1ul << puzzle_group_count) - 1));
@@ -68,14 +68,15 @@ std::vector<unsigned char> file_of(const uint8_t* data, size_t size) {
 void check_plans(const PlanSet& set) {
     unsigned long total = 0;
     for (int g = 0; g < puzzle_group_count; ++g)
-        for (int k = 0; k < puzzles_per_group; ++k) {
-            const std::vector<InputSet>* plan = stored_plan_of(set, g, k);
-            if (!plan) continue;
-            if (plan->empty() || plan->size() > longest_plan) fail("a plan out of bounds");
-            total += plan->size();
-            for (InputSet inputs : *plan)
-                if (inputs >> (button_count + direction_count)) fail("an input that is none");
-        }
+        for (int k = 0; k < puzzles_per_group; ++k)
+            for (int n = 0; n < max_record_starts; ++n) {
+                const std::vector<InputSet>* plan = stored_plan_of(set, g, k, n);
+                if (!plan) continue;
+                if (plan->empty() || plan->size() > longest_plan) fail("a plan out of bounds");
+                total += plan->size();
+                for (InputSet inputs : *plan)
+                    if (inputs >> (button_count + direction_count)) fail("an input that is none");
+            }
     if (total > most_plan_ticks) fail("more ticks than the bound");
 }
 
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("the plans written back name other records");
     for (int g = 0; g < puzzle_group_count; ++g)
         for (int k = 0; k < puzzles_per_group; ++k)
-            if (stored_plan_of(*set, g, k) && set->plans[g][k] != again->plans[g][k])
-                fail("a plan written back reads otherwise");
+            for (int n = 0; n < max_record_starts; ++n)
+                if (stored_plan_of(*set, g, k, n) && set->plans[g][k][n] != again->plans[g][k][n])
+                    fail("a plan written back reads otherwise");
     return 0;
 }

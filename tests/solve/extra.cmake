@@ -14,11 +14,14 @@ set_tests_properties(make_puzzles_and_check PROPERTIES TIMEOUT 600)
 add_rejection_tests(solve ${solve} "stage_too_high|--stage: \"9\"|--stage;9;--pick;0"
         "stage_negative|--stage: \"-1\"|--stage;-1;--pick;0"
         "pick_too_high|--pick: \"200\"|--stage;0;--pick;200"
-        "missing_pick|--stage and --pick are needed|--stage;0"
+        "missing_pick|--stage and --pick, or --group and --record, are needed|--stage;0"
         "no_files|no complete GROUP.NEW|--stage;0;--pick;0;--puzzle-dir;/nonexistent"
         "unknown_option|unknown option \"--bogus\"|--bogus"
         "memory_zero|--memory: \"0\" (1 to 65536 MiB)|--stage;0;--pick;0;--memory;0"
-        "memory_too_high|--memory: \"65537\"|--stage;0;--pick;0;--memory;65537")
+        "memory_too_high|--memory: \"65537\"|--stage;0;--pick;0;--memory;65537"
+        "group_too_high|--group: \"17\"|--group;17;--record;0"
+        "start_beyond_the_group|--start: \"1\" (group 1 has starts 0 to 0)|--group;1;--record;0;--start;1"
+        "stage_and_group|--stage and --pick, or --group and --record, are needed|--stage;0;--group;0;--record;0")
 add_rejection_tests(make_puzzles ${make_puzzles}
         "records_zero|--records: \"0\"|--seed;1;--out;/tmp;--records;0"
         "group_too_high|--groups: \"3,17\"|--seed;1;--out;/tmp;--groups;3,17"

@@ -2,7 +2,7 @@
 # Makes a few records of two groups twice from one seed, with the groups in another order and
 # one job the second time, and compares the bytes; a part of the set is written under ".part"
 # names the game does not load, quietly with --quiet, and passes the check; a par changed by
-# one fails it, naming the group and record, with status 1.
+# one, or a record too like another, fails it, naming the group and record, with status 1.
 # usage: make_and_check.sh MAKE_PUZZLES
 set -euo pipefail
 make=$1
@@ -23,7 +23,37 @@ par=$(od -An -tu1 -j"$at" -N1 "$dir/a/STEPS.BIN.part" | tr -d ' ')
 printf "\\$(printf '%03o' $((par - 1)))" | dd of="$dir/a/STEPS.BIN.part" bs=1 seek="$at" conv=notrunc status=none
 status=0
 "$make" --check "$dir/a" >"$dir/said" || status=$?
-if [[ $status != 1 ]] || ! grep -q "^group 9 record 1: par $((par - 1)), the plan ends \"PERFECT!\"" "$dir/said"; then
+if [[ $status != 1 ]] ||
+    ! grep -q "^group 9 record 1: start 0 (stage 3, wave 2): par $((par - 1)), the plan ends \"PERFECT!\"" "$dir/said"; then
     echo "a par one step low: status $status, \"$(cat "$dir/said")\""
+    exit 1
+fi
+# One step high: every plan still earns "TRUE GENIUS!!", but the par is not the one they show.
+printf "\\$(printf '%03o' $((par + 1)))" | dd of="$dir/a/STEPS.BIN.part" bs=1 seek="$at" conv=notrunc status=none
+status=0
+"$make" --check "$dir/a" >"$dir/said" || status=$?
+if [[ $status != 1 ]] ||
+    ! grep -q "^group 9 record 1: par $((par + 1)), but the plans' largest count is $((par - 1))\$" "$dir/said"; then
+    echo "a par one step high: status $status, \"$(cat "$dir/said")\""
+    exit 1
+fi
+# Group 0, record 2 made the mirror image of record 0 with one cell changed: too like it to keep.
+# The plans file is tied to the records again, so the check gets as far as the records.
+group0=0
+cp "$dir/a/GROUP.NEW.part" "$dir/records"
+for row in 0 1; do
+    for col in 0 1 2 3; do
+        code=$(od -An -tu1 -j$((group0 + row * 7 + col)) -N1 "$dir/records" | tr -d ' ')
+        [ "$row$col" = 00 ] && code=$(((code + 1) % 3))
+        printf "\\$(printf '%03o' "$code")" |
+            dd of="$dir/a/GROUP.NEW.part" bs=1 seek=$((group0 + 2 * 70 + row * 7 + 3 - col)) conv=notrunc status=none
+    done
+done
+gzip -c "$dir/a/GROUP.NEW.part" | tail -c 8 | head -c 4 |
+    dd of="$dir/a/PLANS.BIN.part" bs=1 seek=8 conv=notrunc status=none
+status=0
+"$make" --check "$dir/a" >"$dir/said" || status=$?
+if [[ $status != 1 ]] || ! grep -q "^group 0 record 2: one cell from record 0 or its mirror image\$" "$dir/said"; then
+    echo "a record one cell from another's mirror image: status $status, \"$(cat "$dir/said")\""
     exit 1
 fi

@@ -24,10 +24,15 @@ class PlansFile : public ::testing::Test {
         set->groupMask = (1u << 3) | (1u << 16);
         set->records = 2;
         const InputSet mark = button_input(Mark), left = direction_input(Left);
-        set->plans[3][0] = {no_input, no_input, mark, mark | left, left, left, left};
-        set->plans[3][1] = std::vector<InputSet>(700, direction_input(Up));
-        set->plans[16][0] = {button_input(Advantage)};
-        set->plans[16][1] = {mark, no_input, mark};
+        set->plans[3][0][0] = {no_input, no_input, mark, mark | left, left, left, left};
+        set->plans[3][0][1] = {mark};
+        set->plans[3][1][0] = std::vector<InputSet>(700, direction_input(Up));
+        set->plans[3][1][1] = {left, mark};
+        set->plans[16][0][0] = {button_input(Advantage)};
+        set->plans[16][1][0] = {mark, no_input, mark};
+        for (int k : {0, 1})
+            for (int n : {1, 2})
+                set->plans[16][k][n] = std::vector<InputSet>(k + n, mark);
         bytes = encode_plans(*set, groups);
     }
     // A file with the right check sums around a payload of our own, claiming `length` bytes of
@@ -69,7 +74,9 @@ TEST_F(PlansFile, ReadsBackWhatWasWritten) {
     EXPECT_EQ(back->records, 2);
     for (int g : {3, 16})
         for (int k : {0, 1})
-            EXPECT_EQ(back->plans[g][k], set->plans[g][k]) << "group " << g << " record " << k;
+            for (int n = 0; n < max_record_starts; ++n)
+                EXPECT_EQ(back->plans[g][k][n], set->plans[g][k][n])
+                    << "group " << g << " record " << k << " start " << n;
     EXPECT_LT(bytes.size(), 100u) << "equal inputs run together and the runs are deflated";
 }
 
@@ -84,8 +91,8 @@ TEST_F(PlansFile, RefusesBytesCutShortDamagedOrOfOtherRecords) {
     const Case cases[] = {
         {"no header", 20, end, "cut short: no whole header"},
         {"cut in the payload", end - 3, end, "cut short"},
-        {"magic", 0, 1, "not a plans file of this version"},
-        {"version", 0, 4, "not a plans file of this version"},
+        {"magic", 0, 1, "not a plans file"},
+        {"version", 0, 4, "plans file version 66 is not supported (this is 2): make the set again"},
         {"groups made", 0, 15, "damaged header"},
         {"records made", 0, 17, "damaged header"},
         {"payload length", 0, 23, "damaged header"},
@@ -117,7 +124,15 @@ std::vector<unsigned char> numbers(std::initializer_list<unsigned long> values) 
     return out;
 }
 
-// The same plan for every record made, or `plan` for the first and one tick for the rest.
+// The plans of every start of every record made: of the fixture's two groups, and of the set.
+int plans_in(unsigned groupMask, int records) {
+    int count = 0;
+    for (int g = 0; g < puzzle_group_count; ++g)
+        if (groupMask & (1u << g)) count += static_cast<int>(record_starts(g).size()) * records;
+    return count;
+}
+
+// The same plan for every plan of the file, or `plan` for the first and one tick for the rest.
 std::vector<unsigned char> plans_of(int count, const std::vector<unsigned char>& plan,
                                     bool firstOnly = false) {
     std::vector<unsigned char> payload;
@@ -131,6 +146,7 @@ std::vector<unsigned char> plans_of(int count, const std::vector<unsigned char>&
 
 TEST_F(PlansFile, RefusesCountsItsBytesCannotHoldBeforeAllocatingThem) {
     const unsigned fixture = set->groupMask, all = (1u << puzzle_group_count) - 1;
+    const int ours = plans_in(fixture, 2), every = plans_in(all, 200);
     struct Case {
         const char* name;
         std::vector<unsigned char> file;
@@ -139,17 +155,17 @@ TEST_F(PlansFile, RefusesCountsItsBytesCannotHoldBeforeAllocatingThem) {
     };
     const Case cases[] = {
         {"a plan of 2^16 ticks in two runs",
-         forge(fixture, 2, plans_of(4, numbers({2, 65535, 0, 1, 1}), true)), "", 65536},
+         forge(fixture, 2, plans_of(ours, numbers({2, 65535, 0, 1, 1}), true)), "", 65536},
         {"a plan one tick longer",
-         forge(fixture, 2, plans_of(4, numbers({2, 65536, 0, 1, 1}), true)), "damaged plans", 0},
-        {"3400 plans of 2^16 ticks", forge(all, 200, plans_of(3400, numbers({1, 65536, 0}))),
+         forge(fixture, 2, plans_of(ours, numbers({2, 65536, 0, 1, 1}), true)), "damaged plans", 0},
+        {"every plan of 2^16 ticks", forge(all, 200, plans_of(every, numbers({1, 65536, 0}))),
          "damaged plans", 0},
-        {"3400 plans of 2^20 ticks", forge(all, 200, plans_of(3400, numbers({1, 1u << 20, 0}))),
+        {"every plan of 2^20 ticks", forge(all, 200, plans_of(every, numbers({1, 1u << 20, 0}))),
          "damaged plans", 0},
         {"more runs than bytes left", forge(fixture, 2, numbers({1u << 27, 1, 0, 1, 0})),
          "damaged plans", 0},
         {"a payload longer than its deflated bytes can hold",
-         forge(fixture, 2, plans_of(4, numbers({1, 5, 0})), 16ul << 20), "cut short", 0},
+         forge(fixture, 2, plans_of(ours, numbers({1, 5, 0})), 16ul << 20), "cut short", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +176,7 @@ TEST_F(PlansFile, RefusesCountsItsBytesCannotHoldBeforeAllocatingThem) {
         EXPECT_EQ(error, c.reason);
         EXPECT_EQ(read, *c.reason == '\0');
         if (read) {
-            EXPECT_EQ(back->plans[3][0].size(), c.planTicks);
+            EXPECT_EQ(back->plans[3][0][0].size(), c.planTicks);
         }
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# vorkane-solve's script for the first puzzle of a stage, fed to vorkane-sim as the README
+# vorkane-solve's script for the first puzzle of every stage, fed to vorkane-sim as the README
 # shows, earns "TRUE GENIUS!!" with the shipped puzzle files, and says whether its count is
-# proven.
+# proven: the 8th stage's and the FINAL's first puzzles too, which are met at starts of their
+# own.
 # usage: shipped_solve.sh VORKANE_SOLVE VORKANE_SIM DATA_DIR
 set -euo pipefail
 solve=$1
@@ -9,7 +10,7 @@ sim=$2
 data=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for case in "0 5" "4 17" "6 199"; do
+for case in "0 5" "1 63" "2 111" "3 8" "4 17" "5 150" "6 199" "7 94" "8 42"; do
     read -r stage pick <<<"$case"
     "$solve" --stage "$stage" --pick "$pick" --puzzle-dir "$data" --budget 20000 \
         >"$dir/play.script" 2>"$dir/said"

@@ -1,4 +1,5 @@
 #include "solve.h"
+#include "starts.h"
 
 #include "shell/shell.h"
 
@@ -69,9 +70,13 @@ TEST_F(Solver, BestPerfectPlaysAsReported) {
         EXPECT_EQ(best.stepsUsed, c.stepsUsed);
         EXPECT_EQ(best.escapes, 0);
         int stepsUsed = -1;
-        EXPECT_EQ(replay_standard(puzzle, c.stepsUsed + 1, best.plan, &stepsUsed), "TRUE GENIUS!!");
+        EXPECT_EQ(replay_from_start(puzzle, standard_start(puzzle), c.stepsUsed + 1, best.plan,
+                                    &stepsUsed),
+                  "TRUE GENIUS!!");
         EXPECT_EQ(stepsUsed, c.stepsUsed);
-        EXPECT_EQ(replay_standard(puzzle, c.stepsUsed, best.plan, &stepsUsed), "PERFECT!");
+        EXPECT_EQ(
+            replay_from_start(puzzle, standard_start(puzzle), c.stepsUsed, best.plan, &stepsUsed),
+            "PERFECT!");
     }
 }
 
@@ -93,7 +98,9 @@ TEST_F(Solver, PlayFindsFewStepsWhereGreedCostsMany) {
         ASSERT_TRUE(best.havePlan);
         EXPECT_LE(best.stepsUsed, c.stepsUsed);
         int stepsUsed = -1;
-        EXPECT_EQ(replay_standard(puzzle, best.stepsUsed, best.plan, &stepsUsed), "PERFECT!");
+        EXPECT_EQ(replay_from_start(puzzle, standard_start(puzzle), best.stepsUsed, best.plan,
+                                    &stepsUsed),
+                  "PERFECT!");
         EXPECT_EQ(stepsUsed, best.stepsUsed);
     }
 }
@@ -111,7 +118,7 @@ TEST_F(Solver, NoPerfectGivesTheFewestEscapes) {
     ASSERT_TRUE(result.havePlan);
     EXPECT_GT(result.escapes, 0);
     int stepsUsed = -1;
-    EXPECT_EQ(replay_standard(puzzle, 9, result.plan, &stepsUsed), "");
+    EXPECT_EQ(replay_from_start(puzzle, standard_start(puzzle), 9, result.plan, &stepsUsed), "");
 
     limits.perfectOnly = true;
     result = solve_puzzle(puzzle, limits);

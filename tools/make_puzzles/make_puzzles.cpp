@@ -1,10 +1,13 @@
 // make-puzzles: writes GROUP.NEW, STEPS.BIN and the plans file. Every record is made to a plan
-// (design_record), the solver then looks for a shorter perfect, and the par is one more than
-// the best plan found; the plans file keeps that plan, so a replay shows every par. --check
-// replays every stored plan through the rules. Deterministic from the seed: each group draws
-// from a generator of its own, so groups can be made apart, in parallel, and agree.
+// (design_record) from its group's first start, the solver then looks for a shorter perfect
+// there and from each other start, and the par is one more than the largest of the best counts
+// found: the plans file keeps the best plan of every start, so a replay shows every par wherever
+// the record is met. --check replays every stored plan through the rules. Deterministic from the
+// seed: each group draws from a generator of its own, so groups can be made apart, in parallel, and
+// agree.
 #include "plans.h"
 #include "solve.h"
+#include "starts.h"
 
 #include "play/play.h"
 #include "settings/ini.h"
@@ -17,7 +20,6 @@
 #include <memory>
 #include <poll.h>
 #include <random>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,12 +30,14 @@ namespace {
 const char* const usage =
     "usage: make-puzzles --seed N --out DIR [--groups G,G,...] [--records N] [--budget N]\n"
     "                    [--memory MIB] [--jobs N] [--quiet]\n"
-    "       make-puzzles --check DIR [--groups G,G,...] [--records N]\n"
+    "       make-puzzles --check DIR [--groups G,G,...] [--records N] [--timing]\n"
     "A run that makes only some groups or records writes GROUP.NEW.part, STEPS.BIN.part and\n"
     "PLANS.BIN.part, which the game does not load; --check reads those where no whole set is.\n"
     "--budget is the search nodes of each solve (4000 by default); --memory bounds what one\n"
     "search holds, in each job (2048 MiB by default, 1 to 65536): a search that reaches it ends\n"
-    "with its best result so far, and a line on standard error says so.\n";
+    "with its best result so far, and a line on standard error says so. --timing also plays\n"
+    "every plan 20 times with each change of input moved by up to 1, and up to 2, ticks either\n"
+    "way at random, as a player's timing would, and prints per group the share still perfect.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "make-puzzles: %s\n", message.c_str());
@@ -64,7 +68,7 @@ struct GroupHead {
 
 struct GroupMade {
     GroupHead head;
-    std::vector<InputSet> plans[puzzles_per_group];
+    std::vector<InputSet> plans[puzzles_per_group][max_record_starts];
 };
 
 // The base a record is made from, around a mix that leaves the default shares once the cubes
@@ -89,12 +93,34 @@ int count_cells(const SolvePuzzle& puzzle, CubeType type) {
     return count;
 }
 
-std::string cells_text(const SolvePuzzle& puzzle) {
-    std::string text;
-    for (int r = 0; r < puzzle.depth; ++r)
-        for (int c = 0; c < puzzle.width; ++c)
-            text += static_cast<char>('0' + puzzle.cells[r][c]);
-    return text;
+// Records worth playing apart: none as black as a wall, and none the same as another of its
+// group or one cell from it, as it is or mirrored across the platform.
+constexpr int most_black_percent = 45;
+
+// Cells in which two records of a group differ, the second as it is or mirrored, whichever
+// is fewer.
+int cells_apart(const SolvePuzzle& a, const SolvePuzzle& b) {
+    int straight = 0, mirrored = 0;
+    for (int r = 0; r < a.depth; ++r)
+        for (int c = 0; c < a.width; ++c) {
+            straight += a.cells[r][c] != b.cells[r][c] ? 1 : 0;
+            mirrored += a.cells[r][c] != b.cells[r][a.width - 1 - c] ? 1 : 0;
+        }
+    return std::min(straight, mirrored);
+}
+
+// Why the record does not belong beside the earlier ones of its group, or an empty text.
+std::string likeness_fault(const SolvePuzzle& puzzle, const std::vector<SolvePuzzle>& earlier) {
+    const int cells = puzzle.width * puzzle.depth;
+    if (100 * count_cells(puzzle, Black) > most_black_percent * cells)
+        return "more than " + std::to_string(most_black_percent) + " % black";
+    for (size_t k = 0; k < earlier.size(); ++k) {
+        const int apart = cells_apart(puzzle, earlier[k]);
+        if (apart <= 1)
+            return std::string(apart == 0 ? "the same as" : "one cell from") + " record " +
+                   std::to_string(k) + " or its mirror image";
+    }
+    return "";
 }
 
 signed char cell_code(CubeType type) {
@@ -115,13 +141,67 @@ AdvantageNeed advantage_need(const SolvePuzzle& puzzle, int steps, const SolveLi
     return result.havePlan && result.stepsUsed <= steps ? NotNeeded : NeededBySearch;
 }
 
-// Makes records until the group is full. The best plan must take at least 2 steps (no record
-// is cleared by its first capturing resolution), and in groups of depth 4 or more every fourth
-// record (0, 4, 8, ...) must need Advantage for its best count.
+// The best perfect found from a start: the known plan played there, or the play search's from
+// there when it is shorter. False when neither ends the record perfect.
+bool best_from(const SolvePuzzle& puzzle, RecordStart start, const SolveLimits& limits,
+               const std::vector<InputSet>& known, std::vector<InputSet>* plan, int* steps,
+               SolveResult* found) {
+    int knownSteps = -1, foundSteps = -1;
+    if (replay_from_start(puzzle, start, any_par, known, &knownSteps) != "TRUE GENIUS!!")
+        knownSteps = -1;
+    start_record_puzzle(puzzle, start);
+    *found = solve_current_puzzle(limits);
+    if (!found->havePlan ||
+        replay_from_start(puzzle, start, any_par, found->plan, &foundSteps) != "TRUE GENIUS!!")
+        foundSteps = -1;
+    if (foundSteps >= 0 && (knownSteps < 0 || foundSteps < knownSteps)) {
+        *plan = found->plan;
+        *steps = foundSteps;
+    } else {
+        *plan = known;
+        *steps = knownSteps;
+    }
+    return *steps >= 0;
+}
+
+// A record made and certified at every start of its group: the best plan of each, and the
+// largest of their counts, which its par is one above.
+struct Certified {
+    std::vector<InputSet> plans[max_record_starts];
+    int stepsUsed;    // the largest best count
+    int fewest;       // the smallest
+    bool proven;      // the first start's lower bound meets stepsUsed
+    int memoryBounds; // searches the memory bound ended
+};
+
+bool certify(const Design& design, const SolveLimits& limits, int g, Certified* out) {
+    const std::vector<RecordStart> starts = record_starts(g);
+    *out = Certified{};
+    out->fewest = any_par;
+    int bound = -1;
+    for (size_t n = 0; n < starts.size(); ++n) {
+        SolveResult found;
+        int steps = -1;
+        const bool have =
+            best_from(design.puzzle, starts[n], limits, n == 0 ? design.plan : out->plans[0],
+                      &out->plans[n], &steps, &found);
+        out->memoryBounds += found.memoryBound ? 1 : 0;
+        if (!have) return false;
+        if (n == 0) bound = found.bound;
+        out->stepsUsed = std::max(out->stepsUsed, steps);
+        out->fewest = std::min(out->fewest, steps);
+    }
+    out->proven = bound == out->stepsUsed;
+    return true;
+}
+
+// Makes records until the group is full. The best plan of every start must take at least 2
+// steps (no record is cleared by its first capturing resolution), and in groups of depth 4 or
+// more every fourth record (0, 4, 8, ...) must need Advantage for its par - 1.
 void make_group(int g, unsigned seed, int records, const SolveLimits& within, bool quiet,
                 GroupMade* made) {
     std::mt19937 random(seed * 131u + static_cast<unsigned>(g));
-    std::set<std::string> kept;
+    std::vector<SolvePuzzle> kept;
     made->head = {};
     GroupHead& head = made->head;
     SolveLimits limits = within;
@@ -136,31 +216,26 @@ void make_group(int g, unsigned seed, int records, const SolveLimits& within, bo
         if (count_cells(base, Black) == base.width * base.depth) continue;
         const bool designed = design_record(base, within, &design);
         head.memoryBounds += design.memoryBounds;
-        if (!designed || kept.count(cells_text(design.puzzle))) continue;
+        if (!designed || !likeness_fault(design.puzzle, kept).empty()) continue;
         const SolvePuzzle& puzzle = design.puzzle;
-        SolveResult shorter = solve_puzzle(puzzle, limits);
-        head.memoryBounds += shorter.memoryBound ? 1 : 0;
-        int stepsUsed = -1;
-        if (shorter.havePlan && shorter.stepsUsed < design.stepsUsed &&
-            replay_standard(puzzle, shorter.stepsUsed + 1, shorter.plan, &stepsUsed) ==
-                "TRUE GENIUS!!" &&
-            stepsUsed == shorter.stepsUsed)
-            design.plan = shorter.plan;
-        else
-            stepsUsed = design.stepsUsed;
-        if (stepsUsed < 2) continue;
+        Certified certified;
+        const bool certain = certify(design, limits, g, &certified);
+        head.memoryBounds += certified.memoryBounds;
+        if (!certain || certified.fewest < 2) continue;
+        const int stepsUsed = certified.stepsUsed;
         AdvantageNeed need = puzzle.depth >= 4
                                  ? advantage_need(puzzle, stepsUsed, limits, &head.memoryBounds)
                                  : NotNeeded;
         if (puzzle.depth >= 4 && k % 4 == 0 && need == NotNeeded) continue;
-        kept.insert(cells_text(puzzle));
+        kept.push_back(puzzle);
         for (int r = 0; r < puzzle.depth; ++r)
             for (int c = 0; c < puzzle.width; ++c)
                 head.records[k][r * record_row_bytes + c] = cell_code(puzzle.cells[r][c]);
         head.pars[k] = static_cast<signed char>(stepsUsed + 1);
-        made->plans[k] = design.plan;
+        for (int n = 0; n < max_record_starts; ++n)
+            made->plans[k][n] = std::move(certified.plans[n]);
         ++head.needAdvantage[need];
-        head.proven += shorter.bound == stepsUsed ? 1 : 0;
+        head.proven += certified.proven ? 1 : 0;
         head.green += count_cells(puzzle, Green);
         head.black += count_cells(puzzle, Black);
         head.cells += puzzle.width * puzzle.depth;
@@ -187,13 +262,14 @@ void make_group(int g, unsigned seed, int records, const SolveLimits& within, bo
 std::vector<char> serialize(const GroupMade& made) {
     std::vector<char> bytes(reinterpret_cast<const char*>(&made.head),
                             reinterpret_cast<const char*>(&made.head) + sizeof made.head);
-    for (int k = 0; k < made.head.made; ++k) {
-        size_t size = made.plans[k].size();
-        const char* at = reinterpret_cast<const char*>(&size);
-        bytes.insert(bytes.end(), at, at + sizeof size);
-        at = reinterpret_cast<const char*>(made.plans[k].data());
-        bytes.insert(bytes.end(), at, at + size * sizeof(InputSet));
-    }
+    for (int k = 0; k < made.head.made; ++k)
+        for (const std::vector<InputSet>& plan : made.plans[k]) {
+            size_t size = plan.size();
+            const char* at = reinterpret_cast<const char*>(&size);
+            bytes.insert(bytes.end(), at, at + sizeof size);
+            at = reinterpret_cast<const char*>(plan.data());
+            bytes.insert(bytes.end(), at, at + size * sizeof(InputSet));
+        }
     return bytes;
 }
 
@@ -201,16 +277,17 @@ bool deserialize(const std::vector<char>& bytes, GroupMade* made) {
     if (bytes.size() < sizeof made->head) return false;
     std::memcpy(&made->head, bytes.data(), sizeof made->head);
     size_t at = sizeof made->head;
-    for (int k = 0; k < made->head.made; ++k) {
-        size_t size = 0;
-        if (bytes.size() - at < sizeof size) return false;
-        std::memcpy(&size, bytes.data() + at, sizeof size);
-        at += sizeof size;
-        if ((bytes.size() - at) / sizeof(InputSet) < size) return false;
-        made->plans[k].resize(size);
-        std::memcpy(made->plans[k].data(), bytes.data() + at, size * sizeof(InputSet));
-        at += size * sizeof(InputSet);
-    }
+    for (int k = 0; k < made->head.made; ++k)
+        for (std::vector<InputSet>& plan : made->plans[k]) {
+            size_t size = 0;
+            if (bytes.size() - at < sizeof size) return false;
+            std::memcpy(&size, bytes.data() + at, sizeof size);
+            at += sizeof size;
+            if ((bytes.size() - at) / sizeof(InputSet) < size) return false;
+            plan.resize(size);
+            std::memcpy(plan.data(), bytes.data() + at, size * sizeof(InputSet));
+            at += size * sizeof(InputSet);
+        }
     return at == bytes.size();
 }
 
@@ -298,20 +375,83 @@ std::string set_file(const std::string& directory, const char* name, bool part) 
 
 // What --check finds wrong with a record before its plan is played, or an empty text.
 std::string record_fault(const signed char* record, const SolvePuzzle& puzzle, int par,
-                         const std::set<std::string>& earlier) {
+                         const std::vector<SolvePuzzle>& earlier) {
     for (int i = 0; i < record_bytes; ++i) {
         bool used = i / record_row_bytes < puzzle.depth && i % record_row_bytes < puzzle.width;
         if (!used && record[i] != 0) return "a padding byte is not 0";
     }
     if (count_cells(puzzle, Black) == puzzle.width * puzzle.depth) return "no cube can be captured";
-    if (earlier.count(cells_text(puzzle))) return "the same as an earlier record";
+    const std::string unlike = likeness_fault(puzzle, earlier);
+    if (!unlike.empty()) return unlike;
     if (par < 3) return "par " + std::to_string(par) + " is below 3";
     return "";
 }
 
-// Replays every stored plan: each must end its record perfect at exactly par - 1, earning
-// "TRUE GENIUS!!". Returns an exit status.
-int check_set(const std::string& directory, std::vector<int> groups, int records) {
+// What is wrong with a record's stored plans, or an empty text: the plan of each start ends the
+// record perfect from there with "TRUE GENIUS!!", and the largest count among them is par - 1.
+std::string plans_fault(const SolvePuzzle& puzzle, int g, int par,
+                        const std::vector<InputSet> (&plans)[max_record_starts]) {
+    const std::vector<RecordStart> starts = record_starts(g);
+    int largest = -1;
+    for (size_t n = 0; n < starts.size(); ++n) {
+        int stepsUsed = -1;
+        const std::string title = replay_from_start(puzzle, starts[n], par, plans[n], &stepsUsed);
+        if (title != "TRUE GENIUS!!")
+            return start_name(starts[n]) + ": par " + std::to_string(par) + ", the plan ends " +
+                   (title.empty() ? "not perfect"
+                                  : "\"" + title + "\" at " + std::to_string(stepsUsed));
+        largest = std::max(largest, stepsUsed);
+    }
+    if (largest != par - 1)
+        return "par " + std::to_string(par) + ", but the plans' largest count is " +
+               std::to_string(largest);
+    return "";
+}
+
+// The plan with each change of input moved by up to `error` ticks either way at random, as a
+// player's timing would; the changes keep their order and the plan its length.
+std::vector<InputSet> jittered(const std::vector<InputSet>& plan, int error, std::mt19937* random) {
+    std::uniform_int_distribution<int> shift(-error, error);
+    std::vector<InputSet> out;
+    out.reserve(plan.size());
+    for (size_t t = 0; t < plan.size(); ++t) {
+        if (t == 0 || plan[t] == plan[t - 1]) continue;
+        const long long at = std::max<long long>(static_cast<long long>(t) + shift(*random),
+                                                 static_cast<long long>(out.size()) + 1);
+        out.resize(std::min(static_cast<size_t>(at), plan.size()), plan[t - 1]);
+        if (out.size() == plan.size()) break;
+    }
+    out.resize(plan.size(), plan.back());
+    return out;
+}
+
+// Shares of trials, each a plan played with a player's timing, that still end perfect.
+struct TimingShares {
+    long long trials = 0, kept[3] = {};
+};
+
+// Twenty trials of each plan of the record at one and at two ticks of error.
+void time_plans(const SolvePuzzle& puzzle, int g, int k,
+                const std::vector<InputSet> (&plans)[max_record_starts], TimingShares* shares) {
+    const std::vector<RecordStart> starts = record_starts(g);
+    for (size_t n = 0; n < starts.size(); ++n) {
+        std::mt19937 random(static_cast<unsigned>((g * puzzles_per_group + k) * 8 + n));
+        for (int trial = 0; trial < 20; ++trial) {
+            ++shares->trials;
+            for (int error : {1, 2}) {
+                int stepsUsed = -1;
+                const std::string title = replay_from_start(
+                    puzzle, starts[n], any_par, jittered(plans[n], error, &random), &stepsUsed);
+                shares->kept[error] += title.empty() ? 0 : 1;
+            }
+        }
+    }
+}
+
+// Replays every stored plan: each must end its record perfect from its start, earning
+// "TRUE GENIUS!!", and the largest count of a record's plans must be par - 1. Returns an exit
+// status.
+int check_set(const std::string& directory, std::vector<int> groups, int records, bool timing) {
     static signed char groupFile[group_file_size];
     static signed char stepsFile[steps_file_size];
     auto read_set = [&](bool part) {
@@ -350,26 +490,25 @@ int check_set(const std::string& directory, std::vector<int> groups, int records
     if (records < 0) records = plans.records;
     int failures = 0;
     for (int g : groups) {
-        std::set<std::string> earlier;
+        TimingShares shares;
+        std::vector<SolvePuzzle> earlier;
         for (int k = 0; k < records; ++k) {
             const SolvePuzzle& puzzle = puzzles[g][k];
             const int par = stepsFile[g * puzzles_per_group + k];
             std::string fault =
                 record_fault(groupFile + g * group_bytes + k * record_bytes, puzzle, par, earlier);
-            earlier.insert(cells_text(puzzle));
-            int stepsUsed = -1;
-            std::string title;
-            if (fault.empty()) {
-                title = replay_standard(puzzle, par, plans.plans[g][k], &stepsUsed);
-                if (title != "TRUE GENIUS!!" || stepsUsed != par - 1)
-                    fault = "par " + std::to_string(par) + ", the plan ends " +
-                            (title.empty() ? "not perfect"
-                                           : "\"" + title + "\" at " + std::to_string(stepsUsed));
-            }
+            earlier.push_back(puzzle);
+            if (fault.empty()) fault = plans_fault(puzzle, g, par, plans.plans[g][k]);
+            if (fault.empty() && timing) time_plans(puzzle, g, k, plans.plans[g][k], &shares);
             if (fault.empty()) continue;
             ++failures;
             std::printf("group %d record %d: %s\n", g, k, fault.c_str());
         }
+        if (timing && shares.trials > 0)
+            std::printf("group %d: %lld trials, still perfect with 1 tick of error %.1f %%, with 2 "
+                        "ticks %.1f %%\n",
+                        g, shares.trials, 100.0 * shares.kept[1] / shares.trials,
+                        100.0 * shares.kept[2] / shares.trials);
     }
     std::printf("%d of %d records checked false\n", failures,
                 static_cast<int>(groups.size()) * records);
@@ -454,7 +593,8 @@ int make_set(const std::string& out, const std::vector<int>& groups, unsigned se
             std::memcpy(groupFile + g * group_bytes, h.records, sizeof h.records);
             std::memcpy(stepsFile + g * puzzles_per_group, h.pars, sizeof h.pars);
             for (int k = 0; k < records; ++k)
-                plans.plans[g][k] = std::move(made->plans[k]);
+                for (int n = 0; n < max_record_starts; ++n)
+                    plans.plans[g][k][n] = std::move(made->plans[k][n]);
             plans.groupMask |= 1u << g;
             ++done;
             if (h.memoryBounds > 0)
@@ -493,7 +633,7 @@ int main(int argc, char** argv) {
     long long seed = -1, jobs = 2, records = -1;
     SolveLimits limits;
     limits.nodeBudget = 4000;
-    bool quiet = false;
+    bool quiet = false, timing = false;
     std::string out, check;
     std::vector<int> groups;
     for (int i = 1; i < argc; ++i) {
@@ -502,8 +642,8 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return 0;
         }
-        if (arg == "--quiet") {
-            quiet = true;
+        if (arg == "--quiet" || arg == "--timing") {
+            (arg == "--quiet" ? quiet : timing) = true;
             continue;
         }
         bool known = arg == "--seed" || arg == "--out" || arg == "--groups" || arg == "--records" ||
@@ -548,7 +688,7 @@ int main(int argc, char** argv) {
     if (!check.empty()) {
         reset_program_state();
         use_scripted_input();
-        return check_set(check, groups, static_cast<int>(records));
+        return check_set(check, groups, static_cast<int>(records), timing);
     }
     if (seed < 0 || out.empty()) return fail("--seed and --out are needed");
     if (groups.empty())

@@ -59,15 +59,15 @@ SolveLimits scaled_to_puzzle(SolveLimits limits) {
     return limits;
 }
 
-// The stored plan of the record on the platform, when it ends the puzzle perfect from here.
+// The stored plan of the record on the platform that ends the puzzle perfect from here in the
+// fewest steps: the one of the start the bot stands at, where it is met at one.
 const std::vector<InputSet>* stored_plan(const PlanSet* plans) {
     const GameState& g = game_state;
     if (!plans) return nullptr;
-    const std::vector<InputSet>* plan = stored_plan_of(
-        *plans, find_puzzle_group(g.platformWidth, g.puzzleDepth), record_on_platform());
-    if (!plan) return nullptr;
-    ReplayPause outsideTheRecording; // the trial is no part of it
-    return perfect_from_here(*plan) >= 0 ? plan : nullptr;
+    ReplayPause outsideTheRecording; // the trials are no part of it
+    int steps = -1;
+    return best_stored_plan(*plans, find_puzzle_group(g.platformWidth, g.puzzleDepth),
+                            record_on_platform(), &steps);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // does before it falls depends on its colour, so the same inputs now end the record perfect.
 // The replay through the rules is what decides; the colour change is only the guess.
 #include "solve.h"
+#include "starts.h"
 
 #include "play/play.h"
 
@@ -80,6 +81,6 @@ bool design_record(const SolvePuzzle& base, const SolveLimits& within, Design* d
         for (size_t t = 0; t < plan.size() && game_state.perfectTimer == 0; ++t)
             play_inputs(plan[t], &design->plan);
     }
-    return replay_standard(design->puzzle, 127, design->plan, &design->stepsUsed) ==
-           "TRUE GENIUS!!";
+    return replay_from_start(design->puzzle, standard_start(design->puzzle), any_par, design->plan,
+                             &design->stepsUsed) == "TRUE GENIUS!!";
 }

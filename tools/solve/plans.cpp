@@ -1,6 +1,7 @@
 #include "plans.h"
 
 #include "settings/ini.h"
+#include "starts.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -10,7 +11,7 @@ const char* const plans_file_name = "PLANS.BIN";
 
 namespace {
 
-constexpr unsigned char magic[8] = {'V', 'K', 'P', 'L', 1, 0, 0, 0};
+constexpr unsigned char magic[4] = {'V', 'K', 'P', 'L'};
 constexpr size_t header_bytes = 28;
 // The shipped set's payload is 1 MB.
 constexpr unsigned long longest_payload = 16ul << 20;
@@ -55,11 +56,15 @@ bool take_number(const std::vector<unsigned char>& bytes, size_t* at, unsigned l
     return false;
 }
 
+// Every plan of the records made: each start of each record, group by group.
 template <typename Visit> void for_each_made(const PlanSet& set, Visit visit) {
-    for (int g = 0; g < puzzle_group_count; ++g)
-        if (set.groupMask & (1u << g))
-            for (int k = 0; k < set.records; ++k)
-                visit(g, k);
+    for (int g = 0; g < puzzle_group_count; ++g) {
+        if (!(set.groupMask & (1u << g))) continue;
+        const int starts = static_cast<int>(record_starts(g).size());
+        for (int k = 0; k < set.records; ++k)
+            for (int n = 0; n < starts; ++n)
+                visit(g, k, n);
+    }
 }
 
 // Walks the payload's plans, record by record, calling run(plan, ticks, inputs) on each run of
@@ -70,8 +75,8 @@ bool walk_plans(const std::vector<unsigned char>& payload, PlanSet* set, Run run
     size_t at = 0;
     unsigned long total = 0;
     bool good = true;
-    for_each_made(*set, [&](int g, int k) {
-        std::vector<InputSet>& plan = set->plans[g][k];
+    for_each_made(*set, [&](int g, int k, int n) {
+        std::vector<InputSet>& plan = set->plans[g][k][n];
         plan.clear();
         unsigned long runs = 0, ticks = 0, inputs = 0, planTicks = 0;
         // A run takes two bytes at least.
@@ -94,8 +99,8 @@ bool walk_plans(const std::vector<unsigned char>& payload, PlanSet* set, Run run
 
 std::vector<unsigned char> encode_plans(const PlanSet& set, const signed char* groups) {
     std::vector<unsigned char> payload;
-    for_each_made(set, [&](int g, int k) {
-        const std::vector<InputSet>& plan = set.plans[g][k];
+    for_each_made(set, [&](int g, int k, int n) {
+        const std::vector<InputSet>& plan = set.plans[g][k][n];
         std::vector<std::pair<unsigned long, InputSet>> runs;
         for (InputSet inputs : plan) {
             if (!runs.empty() && runs.back().second == inputs)
@@ -111,6 +116,8 @@ std::vector<unsigned char> encode_plans(const PlanSet& set, const signed char* g
     });
     uLongf packedSize = compressBound(payload.size());
     std::vector<unsigned char> out(magic, magic + sizeof magic);
+    out.push_back(plans_version);
+    out.resize(8, 0);
     put_word(&out, crc_of(groups, group_file_size));
     put_word(&out, set.groupMask);
     put_word(&out, static_cast<unsigned long>(set.records));
@@ -131,7 +138,11 @@ bool decode_plans(const std::vector<unsigned char>& bytes, const signed char* gr
     };
     if (bytes.size() < header_bytes) return refuse("cut short: no whole header");
     for (size_t i = 0; i < sizeof magic; ++i)
-        if (bytes[i] != magic[i]) return refuse("not a plans file of this version");
+        if (bytes[i] != magic[i]) return refuse("not a plans file");
+    if (bytes[4] != plans_version || bytes[5] || bytes[6] || bytes[7])
+        return refuse("plans file version " + std::to_string(bytes[4]) +
+                      " is not supported (this is " + std::to_string(plans_version) +
+                      "): make the set again");
     if (word_at(bytes, 8) != crc_of(groups, group_file_size))
         return refuse("the plans belong to other puzzle files");
     set->groupMask = static_cast<unsigned>(word_at(bytes, 12));
@@ -203,8 +214,21 @@ bool read_plans_in(const std::string& directory, const signed char* groups, Plan
     return false;
 }
 
-const std::vector<InputSet>* stored_plan_of(const PlanSet& set, int g, int k) {
+const std::vector<InputSet>* stored_plan_of(const PlanSet& set, int g, int k, int start) {
     bool made = g >= 0 && g < puzzle_group_count && (set.groupMask & (1u << g)) && k >= 0 &&
-                k < set.records;
-    return made ? &set.plans[g][k] : nullptr;
+                k < set.records && start >= 0 && start < static_cast<int>(record_starts(g).size());
+    return made ? &set.plans[g][k][start] : nullptr;
+}
+
+const std::vector<InputSet>* best_stored_plan(const PlanSet& set, int g, int k, int* steps) {
+    const std::vector<InputSet>* best = nullptr;
+    for (int n = 0; n < max_record_starts; ++n) {
+        const std::vector<InputSet>* plan = stored_plan_of(set, g, k, n);
+        const int used = plan ? perfect_from_here(*plan) : -1;
+        if (used >= 0 && (!best || used < *steps)) {
+            best = plan;
+            *steps = used;
+        }
+    }
+    return best;
 }

@@ -2,40 +2,12 @@
 // from where the game stands, the records of the puzzle files and plans as scripts. The search
 // itself is in search.cpp, the moves it plays in moves.cpp.
 #include "solve.h"
+#include "starts.h"
 
 #include "play/play.h"
 
 void start_standard_puzzle(const SolvePuzzle& puzzle) {
-    int stage = 0, wave = 0;
-    for (int s = stage_count - 1; s >= 0; --s)
-        for (int w = 3; w >= 0; --w)
-            if (stage_table[s].width == puzzle.width &&
-                stage_table[s].waves[w].depth == puzzle.depth) {
-                stage = s;
-                wave = w;
-            }
-    const WaveInfo& info = stage_table[stage].waves[wave];
-    game_state = GameState{};
-    input_state = InputState{};
-    in_game = 1;
-    game_srand(1);
-    game_state.stageIndex = stage;
-    begin_stage();
-    // The stage begins with the puzzle's wave in place of its first.
-    GameState& g = game_state;
-    g.waveIndex = wave;
-    g.waveRows = info.depth * info.count;
-    g.introTimer = static_cast<float>(g.waveRows * 0.2 + 2.0);
-    g.playerY = g.waveRows + 1.5f;
-    QuietRules quiet;
-    while (g.puzzleDepth == 0) {
-        scripted_inputs = no_input;
-        update_tick();
-    }
-    for (int r = 0; r < puzzle.depth; ++r)
-        for (int c = 0; c < puzzle.width; ++c)
-            g.puzzle[r][c] = g.puzzleSaved[r][c] = puzzle.cells[r][c];
-    update_target_flags();
+    start_record_puzzle(puzzle, standard_start(puzzle));
 }
 
 int standard_room(const SolvePuzzle& puzzle) {
@@ -46,35 +18,6 @@ int standard_room(const SolvePuzzle& puzzle) {
 SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits) {
     start_standard_puzzle(puzzle);
     return solve_current_puzzle(limits);
-}
-
-namespace {
-std::string first_message;
-void keep_first_message(const char* text) {
-    if (first_message.empty()) first_message = text;
-}
-} // namespace
-
-std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
-                            int* stepsUsed) {
-    start_standard_puzzle(puzzle);
-    game_state.stepsPar = par;
-    QuietRules quiet;
-    first_message.clear();
-    message_observer = keep_first_message;
-    for (InputSet inputs : plan) {
-        scripted_inputs = inputs;
-        update_tick();
-    }
-    *stepsUsed = game_state.stepsUsed;
-    first_message.clear();
-    // The perfect's lines come 1.2 seconds after the puzzle ends.
-    bool perfect = game_state.perfectTimer > 0;
-    for (int n = 0; n < 90 && perfect && first_message.empty(); ++n) {
-        scripted_inputs = no_input;
-        update_tick();
-    }
-    return perfect ? first_message : std::string();
 }
 
 int roll_step_ticks() {

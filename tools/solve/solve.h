@@ -106,9 +106,9 @@ struct SolveResult {
 // sampled input, random generator, rule switches); leaves that state as it found it.
 SolveResult solve_current_puzzle(const SolveLimits& limits);
 
-// The program state solve_puzzle starts from: a game at the first stage and wave that use the
-// puzzle's width and depth, just after this puzzle has appeared as the wave's first, with the
-// rule switches as they are set.
+// The program state solve_puzzle starts from: the first start of the puzzle's group (starts.h),
+// the first wave of the stage table that uses the puzzle's width and depth, just after this
+// puzzle has appeared as the wave's first, with the rule switches as they are set.
 void start_standard_puzzle(const SolvePuzzle& puzzle);
 // The rows from the puzzle's far row to the near edge at the standard start.
 int standard_room(const SolvePuzzle& puzzle);
@@ -121,12 +121,6 @@ SolveResult solve_puzzle(const SolvePuzzle& puzzle, const SolveLimits& limits);
 // to capture. The search stops after `visits` steps of its own with the bound it has reached.
 int relaxed_steps_bound(const SolvePuzzle& puzzle, int room, bool allowAdvantage, int limit,
                         long long visits);
-
-// Plays a plan from the standard start of the puzzle, with stepsPar at par, on through its
-// perfect's messages. Returns the title line of the perfect ("TRUE GENIUS!!", "PERFECT!", ...),
-// or an empty text when the puzzle did not end perfect; *stepsUsed is the count it ended with.
-std::string replay_standard(const SolvePuzzle& puzzle, int par, const std::vector<InputSet>& plan,
-                            int* stepsUsed);
 
 // The ticks one roll step of the cubes lasts while nothing hurries it, as the rules count down.
 int roll_step_ticks();
