@@ -11,6 +11,10 @@ set(sim $<TARGET_FILE:vorkane-sim>)
 add_test(NAME make_puzzles_and_check COMMAND ${solve_dir}/make_and_check.sh ${make_puzzles})
 set_tests_properties(make_puzzles_and_check PROPERTIES TIMEOUT 600)
 
+# --improve searches a set again and keeps every shorter certified plan: pars only tighten.
+add_test(NAME make_puzzles_improve COMMAND ${solve_dir}/improve.sh ${make_puzzles})
+set_tests_properties(make_puzzles_improve PROPERTIES TIMEOUT 600)
+
 add_rejection_tests(solve ${solve} "stage_too_high|--stage: \"9\"|--stage;9;--pick;0"
         "stage_negative|--stage: \"-1\"|--stage;-1;--pick;0"
         "pick_too_high|--pick: \"200\"|--stage;0;--pick;200"
@@ -29,7 +33,9 @@ add_rejection_tests(make_puzzles ${make_puzzles}
         "jobs_zero|--jobs: \"0\"|--seed;1;--out;/tmp;--jobs;0"
         "no_out|--seed and --out are needed|--seed;1"
         "memory_zero|--memory: \"0\" (1 to 65536 MiB)|--seed;1;--out;/tmp;--memory;0"
-        "no_files|no complete GROUP.NEW|--check;/nonexistent")
+        "no_files|no complete GROUP.NEW|--check;/nonexistent"
+        "improve_without_seconds|--improve needs --seconds|--improve;/tmp"
+        "seconds_zero|--seconds: \"0\"|--improve;/tmp;--seconds;0")
 add_test(NAME solve_rejects_bad_files
          COMMAND ${solve_dir}/bad_files.sh ${solve} ${make_puzzles} ${sim})
 

@@ -31,11 +31,16 @@ const char* const usage =
     "usage: make-puzzles --seed N --out DIR [--groups G,G,...] [--records N] [--budget N]\n"
     "                    [--memory MIB] [--jobs N] [--quiet]\n"
     "       make-puzzles --check DIR [--groups G,G,...] [--records N] [--timing]\n"
+    "       make-puzzles --improve DIR --seconds S [--groups G,G,...] [--records N] [--budget N]\n"
+    "                    [--memory MIB] [--jobs N] [--quiet]\n"
     "A run that makes only some groups or records writes GROUP.NEW.part, STEPS.BIN.part and\n"
     "PLANS.BIN.part, which the game does not load; --check reads those where no whole set is.\n"
     "--budget is the search nodes of each solve (4000 by default); --memory bounds what one\n"
     "search holds, in each job (2048 MiB by default, 1 to 65536): a search that reaches it ends\n"
-    "with its best result so far, and a line on standard error says so. --timing also plays\n"
+    "with its best result so far, and a line on standard error says so. --improve searches the\n"
+    "records of a set again, record by record in the order of the groups given, until S seconds\n"
+    "have passed, keeps every shorter plan that replays to a perfect, and writes the set back:\n"
+    "pars only tighten. --timing also plays\n"
     "every plan 20 times with each change of input moved by up to 1, and up to 2, ticks either\n"
     "way at random, as a player's timing would, and prints per group the share still perfect.\n";
 
@@ -448,46 +453,66 @@ void time_plans(const SolvePuzzle& puzzle, int g, int k,
     }
 }
 
-// Replays every stored plan: each must end its record perfect from its start, earning
-// "TRUE GENIUS!!", and the largest count of a record's plans must be par - 1. Returns an exit
-// status.
-int check_set(const std::string& directory, std::vector<int> groups, int records, bool timing) {
-    static signed char groupFile[group_file_size];
-    static signed char stepsFile[steps_file_size];
+// A set as the files of a folder hold it: a whole set, else a part.
+struct LoadedSet {
+    signed char groupFile[group_file_size];
+    signed char stepsFile[steps_file_size];
+    SolvePuzzle puzzles[puzzle_group_count][puzzles_per_group];
+    PlanSet plans;
+    bool part;
+};
+
+// Reads the set in the folder, and settles which groups and how many records of each a run
+// takes (all that were made, where none are given). An exit status when it cannot, else -1.
+int load_set(const std::string& directory, LoadedSet* set, std::vector<int>* groups, int* records) {
     auto read_set = [&](bool part) {
-        return read_exact(set_file(directory, "GROUP.NEW", part), groupFile, sizeof groupFile) &&
-               read_exact(set_file(directory, "STEPS.BIN", part), stepsFile, sizeof stepsFile);
+        return read_exact(set_file(directory, "GROUP.NEW", part), set->groupFile,
+                          sizeof set->groupFile) &&
+               read_exact(set_file(directory, "STEPS.BIN", part), set->stepsFile,
+                          sizeof set->stepsFile);
     };
-    // A whole set, else a part.
-    const bool part = !read_set(false);
-    if (part && !read_set(true))
+    set->part = !read_set(false);
+    if (set->part && !read_set(true))
         return fail("no complete GROUP.NEW and STEPS.BIN (nor a part) in \"" + directory + "\"");
-    static SolvePuzzle puzzles[puzzle_group_count][puzzles_per_group];
     for (int g = 0; g < puzzle_group_count; ++g)
         for (int k = 0; k < puzzles_per_group; ++k) {
             int badRow = 0, badCol = 0;
-            if (!read_record(groupFile, g, k, &puzzles[g][k], &badRow, &badCol))
+            if (!read_record(set->groupFile, g, k, &set->puzzles[g][k], &badRow, &badCol))
                 return fail("record " + std::to_string(k) + " of group " + std::to_string(g) +
                             " holds a code other than 0, 1 or 2 at row " + std::to_string(badRow) +
                             ", column " + std::to_string(badCol));
         }
-    static PlanSet plans;
+    const PlanSet& plans = set->plans;
     std::string error;
-    const std::string plansPath = set_file(directory, plans_file_name, part);
-    if (!read_plans_file(plansPath, groupFile, &plans, &error))
+    const std::string plansPath = set_file(directory, plans_file_name, set->part);
+    if (!read_plans_file(plansPath, set->groupFile, &set->plans, &error))
         return fail("\"" + plansPath + "\": " + error);
-    if (!part &&
+    if (!set->part &&
         (plans.groupMask != (1u << puzzle_group_count) - 1 || plans.records != puzzles_per_group))
         return fail("\"" + plansPath + "\": holds the plans of only part of the set");
-    if (groups.empty())
+    if (groups->empty())
         for (int g = 0; g < puzzle_group_count; ++g)
-            if (plans.groupMask & (1u << g)) groups.push_back(g);
-    for (int g : groups)
+            if (plans.groupMask & (1u << g)) groups->push_back(g);
+    for (int g : *groups)
         if (!(plans.groupMask & (1u << g)))
             return fail("group " + std::to_string(g) + " was not made");
-    if (records > plans.records)
+    if (*records > plans.records)
         return fail("only " + std::to_string(plans.records) + " records of each group were made");
-    if (records < 0) records = plans.records;
+    if (*records < 0) *records = plans.records;
+    return -1;
+}
+
+// Replays every stored plan: each must end its record perfect from its start, earning
+// "TRUE GENIUS!!", and the largest count of a record's plans must be par - 1. Returns an exit
+// status.
+int check_set(const std::string& directory, std::vector<int> groups, int records, bool timing) {
+    static LoadedSet set;
+    const int status = load_set(directory, &set, &groups, &records);
+    if (status >= 0) return status;
+    const signed char* groupFile = set.groupFile;
+    const signed char* stepsFile = set.stepsFile;
+    const auto& puzzles = set.puzzles;
+    const PlanSet& plans = set.plans;
     int failures = 0;
     for (int g : groups) {
         TimingShares shares;
@@ -516,15 +541,16 @@ int check_set(const std::string& directory, std::vector<int> groups, int records
 }
 
 struct Running {
-    int group;
+    size_t item;
     pid_t child;
     int pipe;
     std::vector<char> bytes;
 };
 
-// Starts a child that makes group g and sends it back through a pipe.
-bool start_group(int g, unsigned seed, int records, const SolveLimits& limits, bool quiet,
-                 Running* running) {
+using Clock = std::chrono::steady_clock;
+
+// Starts a child that runs work(item) and sends back the bytes it returns through a pipe.
+template <typename Work> bool start_child(size_t item, Work& work, Running* running) {
     int ends[2];
     if (pipe(ends) != 0) return false;
     std::fflush(nullptr);
@@ -534,9 +560,7 @@ bool start_group(int g, unsigned seed, int records, const SolveLimits& limits, b
         close(ends[0]);
         reset_program_state();
         use_scripted_input();
-        static GroupMade made;
-        make_group(g, seed, records, limits, quiet, &made);
-        std::vector<char> bytes = serialize(made);
+        const std::vector<char> bytes = work(item);
         for (size_t at = 0; at < bytes.size();) {
             ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
             if (n <= 0) _exit(1);
@@ -545,8 +569,77 @@ bool start_group(int g, unsigned seed, int records, const SolveLimits& limits, b
         _exit(0);
     }
     close(ends[1]);
-    *running = {g, child, ends[0], {}};
+    *running = {item, child, ends[0], {}};
     return true;
+}
+
+// Takes what the children have sent; a child that has ended is waited for and handed to done.
+// An exit status on a failure, else -1.
+template <typename Done> int take_from_children(std::vector<Running>* running, Done& done) {
+    std::vector<pollfd> watch;
+    for (const Running& r : *running)
+        watch.push_back({r.pipe, POLLIN, 0});
+    if (poll(watch.data(), watch.size(), -1) < 0) return fail("cannot wait for the children");
+    for (size_t i = running->size(); i-- > 0;) {
+        if (!watch[i].revents) continue;
+        Running& r = (*running)[i];
+        char buffer[65536];
+        ssize_t n = read(r.pipe, buffer, sizeof buffer);
+        if (n > 0) {
+            r.bytes.insert(r.bytes.end(), buffer, buffer + n);
+            continue;
+        }
+        close(r.pipe);
+        int status = 0;
+        waitpid(r.child, &status, 0);
+        const bool good = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const Running ended = std::move(r);
+        running->erase(running->begin() + static_cast<long>(i));
+        const int result = done(ended.item, good, ended.bytes);
+        if (result >= 0) return result;
+    }
+    return -1;
+}
+
+// Runs work(i) for every item i below count in child processes, `jobs` at a time, starting none
+// once the deadline has passed, and hands each one's bytes to done(i, good, bytes) as it ends.
+// An exit status on a failure, else -1.
+template <typename Work, typename Done>
+int run_children(size_t count, int jobs, Clock::time_point deadline, Work work, Done done) {
+    std::vector<Running> running;
+    size_t next = 0;
+    while ((next < count && Clock::now() < deadline) || !running.empty()) {
+        while (next < count && Clock::now() < deadline &&
+               running.size() < static_cast<size_t>(jobs)) {
+            running.emplace_back();
+            if (!start_child(next++, work, &running.back())) return fail("cannot start a child");
+        }
+        const int status = take_from_children(&running, done);
+        if (status >= 0) return status;
+    }
+    return -1;
+}
+
+// Writes the three files of the set, whole or as a part.
+int write_set(const std::string& out, bool part, const signed char* groupFile,
+              const signed char* stepsFile, const PlanSet& plans) {
+    std::vector<unsigned char> plansFile = encode_plans(plans, groupFile);
+    std::string error;
+    if (!write_files({{set_file(out, "GROUP.NEW", part), groupFile, group_file_size},
+                      {set_file(out, "STEPS.BIN", part), stepsFile, steps_file_size},
+                      {set_file(out, plans_file_name, part), plansFile.data(), plansFile.size()}},
+                     &error))
+        return fail(error);
+    return 0;
+}
+
+void print_group_made(int g, const GroupHead& h, int records) {
+    auto range = std::minmax_element(h.pars, h.pars + records);
+    std::printf("%d %d %d %d %d %d,%d %.1f %.1f %d..%d %.1f %.3f %.3f\n", g, puzzle_groups[g].width,
+                puzzle_groups[g].depth, h.drawn, h.proven, h.needAdvantage[NeededByBound],
+                h.needAdvantage[NeededBySearch], 100.0 * h.green / h.cells,
+                100.0 * h.black / h.cells, *range.first, *range.second, h.seconds, h.medianSeconds,
+                h.slowestSeconds);
 }
 
 int make_set(const std::string& out, const std::vector<int>& groups, unsigned seed, int records,
@@ -555,76 +648,153 @@ int make_set(const std::string& out, const std::vector<int>& groups, unsigned se
     static signed char stepsFile[steps_file_size];
     static PlanSet plans;
     plans.records = records;
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     if (!quiet)
         std::printf("group width depth drawn proven advantage(bound,search) green%% black%% "
                     "pars seconds record-median record-slowest\n");
-    std::vector<Running> running;
-    size_t next = 0;
     int done = 0;
-    while (next < groups.size() || !running.empty()) {
-        while (next < groups.size() && running.size() < static_cast<size_t>(jobs)) {
-            running.emplace_back();
-            if (!start_group(groups[next++], seed, records, limits, quiet, &running.back()))
-                return fail("cannot start a group maker");
-        }
-        std::vector<pollfd> watch;
-        for (const Running& r : running)
-            watch.push_back({r.pipe, POLLIN, 0});
-        if (poll(watch.data(), watch.size(), -1) < 0) return fail("cannot wait for the makers");
-        for (size_t i = running.size(); i-- > 0;) {
-            if (!watch[i].revents) continue;
-            char buffer[65536];
-            ssize_t n = read(running[i].pipe, buffer, sizeof buffer);
-            if (n > 0) {
-                running[i].bytes.insert(running[i].bytes.end(), buffer, buffer + n);
-                continue;
-            }
-            close(running[i].pipe);
-            int status = 0;
-            waitpid(running[i].child, &status, 0);
-            auto made = std::make_unique<GroupMade>();
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-                !deserialize(running[i].bytes, made.get()))
-                return fail("the maker of group " + std::to_string(running[i].group) + " failed");
-            const int g = running[i].group;
-            running.erase(running.begin() + static_cast<long>(i));
-            const GroupHead& h = made->head;
-            std::memcpy(groupFile + g * group_bytes, h.records, sizeof h.records);
-            std::memcpy(stepsFile + g * puzzles_per_group, h.pars, sizeof h.pars);
-            for (int k = 0; k < records; ++k)
-                for (int n = 0; n < max_record_starts; ++n)
-                    plans.plans[g][k][n] = std::move(made->plans[k][n]);
-            plans.groupMask |= 1u << g;
-            ++done;
-            if (h.memoryBounds > 0)
-                std::fprintf(stderr,
-                             "make-puzzles: group %d: the memory bound (%lld MiB) ended %d "
-                             "searches, each with its best result so far\n",
-                             g, limits.memoryBytes >> 20, h.memoryBounds);
-            if (quiet) continue;
-            auto range = std::minmax_element(h.pars, h.pars + records);
-            std::printf("%d %d %d %d %d %d,%d %.1f %.1f %d..%d %.1f %.3f %.3f\n", g,
-                        puzzle_groups[g].width, puzzle_groups[g].depth, h.drawn, h.proven,
-                        h.needAdvantage[NeededByBound], h.needAdvantage[NeededBySearch],
-                        100.0 * h.green / h.cells, 100.0 * h.black / h.cells, *range.first,
-                        *range.second, h.seconds, h.medianSeconds, h.slowestSeconds);
-            double so = seconds_since(start);
-            std::fprintf(stderr, "make-puzzles: %d of %zu groups made, %.0f s\n", done,
-                         groups.size(), so);
-            std::fflush(stdout);
-        }
-    }
+    auto make = [&](size_t i) {
+        static GroupMade made;
+        make_group(groups[i], seed, records, limits, quiet, &made);
+        return serialize(made);
+    };
+    auto take = [&](size_t i, bool good, const std::vector<char>& bytes) {
+        const int g = groups[i];
+        auto made = std::make_unique<GroupMade>();
+        if (!good || !deserialize(bytes, made.get()))
+            return fail("the maker of group " + std::to_string(g) + " failed");
+        const GroupHead& h = made->head;
+        std::memcpy(groupFile + g * group_bytes, h.records, sizeof h.records);
+        std::memcpy(stepsFile + g * puzzles_per_group, h.pars, sizeof h.pars);
+        for (int k = 0; k < records; ++k)
+            for (int n = 0; n < max_record_starts; ++n)
+                plans.plans[g][k][n] = std::move(made->plans[k][n]);
+        plans.groupMask |= 1u << g;
+        ++done;
+        if (h.memoryBounds > 0)
+            std::fprintf(stderr,
+                         "make-puzzles: group %d: the memory bound (%lld MiB) ended %d "
+                         "searches, each with its best result so far\n",
+                         g, limits.memoryBytes >> 20, h.memoryBounds);
+        if (quiet) return -1;
+        print_group_made(g, h, records);
+        std::fprintf(stderr, "make-puzzles: %d of %zu groups made, %.0f s\n", done, groups.size(),
+                     seconds_since(start));
+        std::fflush(stdout);
+        return -1;
+    };
+    const int status = run_children(groups.size(), jobs, Clock::time_point::max(), make, take);
+    if (status >= 0) return status;
     const bool part =
         groups.size() < static_cast<size_t>(puzzle_group_count) || records < puzzles_per_group;
-    std::vector<unsigned char> plansFile = encode_plans(plans, groupFile);
-    std::string error;
-    if (!write_files({{set_file(out, "GROUP.NEW", part), groupFile, sizeof groupFile},
-                      {set_file(out, "STEPS.BIN", part), stepsFile, sizeof stepsFile},
-                      {set_file(out, plans_file_name, part), plansFile.data(), plansFile.size()}},
-                     &error))
-        return fail(error);
-    return 0;
+    return write_set(out, part, groupFile, stepsFile, plans);
+}
+
+// A record searched again: the best plan of each start and its count. The first start's new
+// plan is played at the others first: where it does as well there, the par (the largest count)
+// gains nothing from a search.
+std::vector<char> search_record_again(const LoadedSet& set, int g, int k,
+                                      const SolveLimits& limits) {
+    std::vector<char> bytes;
+    const SolvePuzzle& puzzle = set.puzzles[g][k];
+    const std::vector<RecordStart> starts = record_starts(g);
+    std::vector<InputSet> first;
+    int firstSteps = -1;
+    for (size_t n = 0; n < starts.size(); ++n) {
+        std::vector<InputSet> plan = set.plans.plans[g][k][n];
+        int steps = -1;
+        if (replay_from_start(puzzle, starts[n], any_par, plan, &steps) != "TRUE GENIUS!!")
+            steps = -1;
+        int again = -1;
+        if (n > 0 &&
+            replay_from_start(puzzle, starts[n], any_par, first, &again) == "TRUE GENIUS!!" &&
+            (steps < 0 || again < steps)) {
+            plan = first;
+            steps = again;
+        }
+        SolveResult found;
+        if (n == 0 || steps < 0 || steps > firstSteps)
+            best_from(puzzle, starts[n], limits, std::vector<InputSet>(plan), &plan, &steps,
+                      &found);
+        if (n == 0) {
+            first = plan;
+            firstSteps = steps;
+        }
+        const size_t size = plan.size();
+        const char* at = reinterpret_cast<const char*>(&steps);
+        bytes.insert(bytes.end(), at, at + sizeof steps);
+        at = reinterpret_cast<const char*>(&size);
+        bytes.insert(bytes.end(), at, at + sizeof size);
+        at = reinterpret_cast<const char*>(plan.data());
+        bytes.insert(bytes.end(), at, at + size * sizeof(InputSet));
+    }
+    return bytes;
+}
+
+// Reads what search_record_again sent into plans and steps; false when it does not hold them.
+bool read_searched(const std::vector<char>& bytes, int starts,
+                   std::vector<InputSet> (&plans)[max_record_starts],
+                   int (&steps)[max_record_starts]) {
+    size_t at = 0;
+    for (int n = 0; n < starts; ++n) {
+        size_t size = 0;
+        if (bytes.size() - at < sizeof steps[n] + sizeof size) return false;
+        std::memcpy(&steps[n], bytes.data() + at, sizeof steps[n]);
+        std::memcpy(&size, bytes.data() + at + sizeof steps[n], sizeof size);
+        at += sizeof steps[n] + sizeof size;
+        if ((bytes.size() - at) / sizeof(InputSet) < size) return false;
+        plans[n].assign(reinterpret_cast<const InputSet*>(bytes.data() + at),
+                        reinterpret_cast<const InputSet*>(bytes.data() + at) + size);
+        at += size * sizeof(InputSet);
+    }
+    return at == bytes.size();
+}
+
+// Searches every start of the records again with the budget given, `jobs` records at a time,
+// until `seconds` have passed, and keeps each shorter plan that replays to a perfect: pars only
+// tighten, and a record whose search finds a perfect in under 2 steps keeps its plans, since
+// it would not be made now. Writes the set back in place.
+int improve_set(const std::string& directory, std::vector<int> groups, int records,
+                const SolveLimits& limits, int jobs, double seconds, bool quiet) {
+    static LoadedSet set;
+    const int status = load_set(directory, &set, &groups, &records);
+    if (status >= 0) return status;
+    const auto start = Clock::now();
+    const auto deadline =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const size_t count = groups.size() * static_cast<size_t>(records);
+    long long searched = 0, tightened = 0, weak = 0, stepsSaved = 0;
+    auto search = [&](size_t i) {
+        return search_record_again(set, groups[i / records], static_cast<int>(i % records), limits);
+    };
+    auto take = [&](size_t i, bool good, const std::vector<char>& bytes) {
+        const int g = groups[i / records], k = static_cast<int>(i % records);
+        const int starts = static_cast<int>(record_starts(g).size());
+        std::vector<InputSet> plans[max_record_starts];
+        int steps[max_record_starts] = {};
+        if (!good || !read_searched(bytes, starts, plans, steps))
+            return fail("the search of group " + std::to_string(g) + " record " +
+                        std::to_string(k) + " failed");
+        ++searched;
+        const int fewest = *std::min_element(steps, steps + starts);
+        const int largest = *std::max_element(steps, steps + starts);
+        signed char& par = set.stepsFile[g * puzzles_per_group + k];
+        if (fewest < 2) ++weak;
+        if (fewest < 2 || largest + 1 >= par) return -1;
+        ++tightened;
+        stepsSaved += par - 1 - largest;
+        par = static_cast<signed char>(largest + 1);
+        for (int n = 0; n < starts; ++n)
+            set.plans.plans[g][k][n] = std::move(plans[n]);
+        if (!quiet) std::fprintf(stderr, "make-puzzles: group %d record %d: par %d\n", g, k, par);
+        return -1;
+    };
+    const int result = run_children(count, jobs, deadline, search, take);
+    if (result >= 0) return result;
+    std::printf("%lld of %zu records searched again in %.0f s, %lld pars tightened by %lld steps "
+                "in all, %lld records with a perfect in under 2 steps left as they were\n",
+                searched, count, seconds_since(start), tightened, stepsSaved, weak);
+    return write_set(directory, set.part, set.groupFile, set.stepsFile, set.plans);
 }
 
 } // namespace
@@ -634,7 +804,8 @@ int main(int argc, char** argv) {
     SolveLimits limits;
     limits.nodeBudget = 4000;
     bool quiet = false, timing = false;
-    std::string out, check;
+    long long seconds = -1;
+    std::string out, check, improve;
     std::vector<int> groups;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -647,7 +818,8 @@ int main(int argc, char** argv) {
             continue;
         }
         bool known = arg == "--seed" || arg == "--out" || arg == "--groups" || arg == "--records" ||
-                     arg == "--budget" || arg == "--memory" || arg == "--jobs" || arg == "--check";
+                     arg == "--budget" || arg == "--memory" || arg == "--jobs" ||
+                     arg == "--check" || arg == "--improve" || arg == "--seconds";
         if (!known) return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
         const char* value = argv[++i];
@@ -656,6 +828,11 @@ int main(int argc, char** argv) {
             out = value;
         } else if (arg == "--check") {
             check = value;
+        } else if (arg == "--improve") {
+            improve = value;
+        } else if (arg == "--seconds") {
+            if (!parse_number(value, 1, 1LL << 30, &seconds))
+                return fail("bad value for --seconds: \"" + std::string(value) + "\"");
         } else if (arg == "--records") {
             if (!parse_number(value, 1, puzzles_per_group, &records))
                 return fail("bad value for --records: \"" + std::string(value) + "\" (1 to 200)");
@@ -689,6 +866,11 @@ int main(int argc, char** argv) {
         reset_program_state();
         use_scripted_input();
         return check_set(check, groups, static_cast<int>(records), timing);
+    }
+    if (!improve.empty()) {
+        if (seconds < 0) return fail("--improve needs --seconds");
+        return improve_set(improve, groups, static_cast<int>(records), limits,
+                           static_cast<int>(jobs), static_cast<double>(seconds), quiet);
     }
     if (seed < 0 || out.empty()) return fail("--seed and --out are needed");
     if (groups.empty())
