@@ -1,6 +1,6 @@
-// The solver's use from outside: the standard start of a record, replays of plans on it and
-// from where the game stands, the records of the puzzle files and plans as scripts. The search
-// itself is in search.cpp, the moves it plays in moves.cpp.
+// The solver's use from outside: the standard start of a record, replays of plans from where
+// the game stands, the records of the puzzle files and plans as scripts (replays from a start are
+// in starts.cpp). The search itself is in search.cpp, the moves it plays in moves.cpp.
 #include "solve.h"
 #include "starts.h"
 
