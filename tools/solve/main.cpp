@@ -8,7 +8,9 @@
 
 #include "play/play.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -35,51 +37,56 @@ struct Options {
     std::string directory = ".";
 };
 
+// Reads the value of one of the options that take one; an exit status on a bad one, else -1.
+int take_value(const std::string& arg, const std::string& value, Options* o) {
+    if (arg == "--puzzle-dir") {
+        o->directory = value;
+        return -1;
+    }
+    if (arg == "--memory") {
+        if (parse_search_memory(value.c_str(), &o->limits.memoryBytes)) return -1;
+        return fail("bad value for --memory: \"" + value + "\" " + search_memory_range);
+    }
+    struct Range {
+        const char* name;
+        long long low, high, *to;
+    } ranges[] = {
+        {"--stage", 0, stage_count - 1, &o->stage},
+        {"--pick", 0, puzzles_per_group - 1, &o->pick},
+        {"--record", 0, puzzles_per_group - 1, &o->pick},
+        {"--group", 0, puzzle_group_count - 1, &o->group},
+        {"--start", 0, max_record_starts - 1, &o->start},
+        {"--budget", 1, 1LL << 40, &o->limits.nodeBudget},
+    };
+    for (const Range& r : ranges)
+        if (arg == r.name && !parse_number(value.c_str(), r.low, r.high, r.to))
+            return fail("bad value for " + arg + ": \"" + value + "\" (" + std::to_string(r.low) +
+                        " to " + std::to_string(r.high) + ")");
+    return -1;
+}
+
+void print_starts() {
+    for (int g = 0; g < puzzle_group_count; ++g)
+        for (RecordStart start : record_starts(g))
+            std::printf("group %d: %s\n", g, start_name(start).c_str());
+}
+
 // Reads the options; -1 when the program goes on, else its exit status.
 int parse_options(int argc, char** argv, Options* o) {
     o->limits.nodeBudget = 400000;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(usage, stdout);
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "--help-starts") {
+            arg == "--help" ? (void)std::fputs(usage, stdout) : print_starts();
             return 0;
         }
-        if (arg == "--help-starts") {
-            for (int g = 0; g < puzzle_group_count; ++g)
-                for (RecordStart start : record_starts(g))
-                    std::printf("group %d: %s\n", g, start_name(start).c_str());
-            return 0;
-        }
-        bool known = arg == "--stage" || arg == "--pick" || arg == "--puzzle-dir" ||
-                     arg == "--budget" || arg == "--memory" || arg == "--group" ||
-                     arg == "--record" || arg == "--start";
-        if (!known) return fail("unknown option \"" + arg + "\"");
+        const char* const named[] = {"--stage",  "--pick",  "--puzzle-dir", "--budget",
+                                     "--memory", "--group", "--record",     "--start"};
+        if (std::find(std::begin(named), std::end(named), arg) == std::end(named))
+            return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
-        const std::string value = argv[++i];
-        if (arg == "--puzzle-dir") {
-            o->directory = value;
-            continue;
-        }
-        if (arg == "--memory") {
-            if (!parse_search_memory(value.c_str(), &o->limits.memoryBytes))
-                return fail("bad value for --memory: \"" + value + "\" " + search_memory_range);
-            continue;
-        }
-        struct Range {
-            const char* name;
-            long long low, high, *to;
-        } ranges[] = {
-            {"--stage", 0, stage_count - 1, &o->stage},
-            {"--pick", 0, puzzles_per_group - 1, &o->pick},
-            {"--record", 0, puzzles_per_group - 1, &o->pick},
-            {"--group", 0, puzzle_group_count - 1, &o->group},
-            {"--start", 0, max_record_starts - 1, &o->start},
-            {"--budget", 1, 1LL << 40, &o->limits.nodeBudget},
-        };
-        for (const Range& r : ranges)
-            if (arg == r.name && !parse_number(value.c_str(), r.low, r.high, r.to))
-                return fail("bad value for " + arg + ": \"" + value + "\" (" +
-                            std::to_string(r.low) + " to " + std::to_string(r.high) + ")");
+        const int status = take_value(arg, argv[++i], o);
+        if (status >= 0) return status;
     }
     const bool byStage = o->stage >= 0, byGroup = o->group >= 0;
     if (byStage == byGroup || o->pick < 0)
@@ -91,72 +98,60 @@ int parse_options(int argc, char** argv, Options* o) {
     return -1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options o;
-    const int status = parse_options(argc, argv, &o);
-    if (status >= 0) return status;
-    SolveLimits limits = o.limits;
-    const std::string& directory = o.directory;
-    const long long pick = o.pick;
-
+// The puzzle files of the options' folder and the record they name; an exit status when they
+// cannot be read, else -1.
+int load_record(const Options& o, int* group, SolvePuzzle* puzzle) {
     use_scripted_input();
-    start_like_program(directory.c_str(), false);
+    start_like_program(o.directory.c_str(), false);
     if (!puzzleFilesLoaded)
-        return fail("no complete GROUP.NEW and STEPS.BIN in \"" + directory + "\"");
+        return fail("no complete GROUP.NEW and STEPS.BIN in \"" + o.directory + "\"");
     const StageInfo& info = stage_table[o.stage >= 0 ? o.stage : 0];
-    const int group = o.group >= 0 ? static_cast<int>(o.group)
-                                   : find_puzzle_group(info.width, info.waves[0].depth);
-    SolvePuzzle puzzle;
+    *group = o.group >= 0 ? static_cast<int>(o.group)
+                          : find_puzzle_group(info.width, info.waves[0].depth);
     int badRow = 0, badCol = 0;
-    if (!read_record(groupData, group, static_cast<int>(pick), &puzzle, &badRow, &badCol))
-        return fail("record " + std::to_string(pick) + " of group " + std::to_string(group) +
+    if (!read_record(groupData, *group, static_cast<int>(o.pick), puzzle, &badRow, &badCol))
+        return fail("record " + std::to_string(o.pick) + " of group " + std::to_string(*group) +
                     " holds a code other than 0, 1 or 2 at row " + std::to_string(badRow) +
                     ", column " + std::to_string(badCol));
+    return -1;
+}
 
-    file_puzzle_pick = static_cast<int>(pick);
-    std::vector<InputSet> plan;
-    const RecordStart start =
-        o.stage >= 0 ? RecordStart{static_cast<int>(o.stage), 0} : record_starts(group)[o.start];
-    if (o.stage >= 0) {
-        sw_stage_select = static_cast<int>(o.stage);
-        start_game();
-        while (game_state.puzzleDepth == 0) {
-            plan.push_back(no_input);
-            scripted_inputs = no_input;
-            update_tick();
-        }
-    } else {
+// Plays on to the moment the record appears: from the title through a game's start to the first
+// puzzle of the stage, the inputs kept in *plan, or straight to its start.
+void reach_record(const Options& o, const SolvePuzzle& puzzle, RecordStart start,
+                  std::vector<InputSet>* plan) {
+    file_puzzle_pick = static_cast<int>(o.pick);
+    if (o.stage < 0) {
         start_record_puzzle(puzzle, start);
+        return;
     }
-    limits.perfectOnly = true;
-    SolveResult result = solve_current_puzzle(limits);
-    if (result.memoryBound)
-        std::fprintf(stderr,
-                     "vorkane-solve: the memory bound (%lld MiB) ended the search after %lld "
-                     "nodes, with its best result so far\n",
-                     limits.memoryBytes >> 20, result.nodes);
+    sw_stage_select = static_cast<int>(o.stage);
+    start_game();
+    while (game_state.puzzleDepth == 0) {
+        plan->push_back(no_input);
+        scripted_inputs = no_input;
+        update_tick();
+    }
+}
+
+// The record's stored plan in place of the search's, where it is better from here.
+int take_stored_plan(const Options& o, int group, SolveResult* result) {
     static PlanSet plans;
     bool found = false;
     std::string error;
-    if (!read_plans_in(directory, groupData, &plans, &found, &error)) return fail(error);
+    if (!read_plans_in(o.directory, groupData, &plans, &found, &error)) return fail(error);
     int steps = -1;
-    if (const std::vector<InputSet>* stored =
-            found ? best_stored_plan(plans, group, static_cast<int>(pick), &steps) : nullptr) {
-        if (!result.havePlan || steps < result.stepsUsed) {
-            result.plan = *stored;
-            result.stepsUsed = steps;
-            result.havePlan = true;
-        }
+    const std::vector<InputSet>* stored =
+        found ? best_stored_plan(plans, group, static_cast<int>(o.pick), &steps) : nullptr;
+    if (stored && (!result->havePlan || steps < result->stepsUsed)) {
+        result->plan = *stored;
+        result->stepsUsed = steps;
+        result->havePlan = true;
     }
-    if (!result.havePlan) {
-        std::fprintf(stderr, "vorkane-solve: %s\n",
-                     result.outcome == NoPerfect ? "the puzzle has no perfect"
-                     : result.memoryBound        ? "no perfect found within the memory bound"
-                                                 : "no perfect found within the budget");
-        return 1;
-    }
+    return -1;
+}
+
+void say_how_good(const SolveResult& result) {
     if (result.stepsUsed == result.bound)
         std::fprintf(stderr, "vorkane-solve: %d steps, proven the fewest\n", result.stepsUsed);
     else if (result.bound >= 0)
@@ -164,15 +159,49 @@ int main(int argc, char** argv) {
                      result.stepsUsed, result.bound);
     else
         std::fprintf(stderr, "vorkane-solve: %d steps, not proven the fewest\n", result.stepsUsed);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    int status = parse_options(argc, argv, &o);
+    if (status >= 0) return status;
+    int group = 0;
+    SolvePuzzle puzzle;
+    status = load_record(o, &group, &puzzle);
+    if (status >= 0) return status;
+    const RecordStart start =
+        o.stage >= 0 ? RecordStart{static_cast<int>(o.stage), 0} : record_starts(group)[o.start];
+    std::vector<InputSet> plan;
+    reach_record(o, puzzle, start, &plan);
+    SolveLimits limits = o.limits;
+    limits.perfectOnly = true;
+    SolveResult result = solve_current_puzzle(limits);
+    if (result.memoryBound)
+        std::fprintf(stderr,
+                     "vorkane-solve: the memory bound (%lld MiB) ended the search after %lld "
+                     "nodes, with its best result so far\n",
+                     limits.memoryBytes >> 20, result.nodes);
+    status = take_stored_plan(o, group, &result);
+    if (status >= 0) return status;
+    if (!result.havePlan) {
+        std::fprintf(stderr, "vorkane-solve: %s\n",
+                     result.outcome == NoPerfect ? "the puzzle has no perfect"
+                     : result.memoryBound        ? "no perfect found within the memory bound"
+                                                 : "no perfect found within the budget");
+        return 1;
+    }
+    say_how_good(result);
     plan.insert(plan.end(), result.plan.begin(), result.plan.end());
     // On through the perfect's lines, 1.2 seconds after the puzzle ends.
     plan.insert(plan.end(), 90, no_input);
     if (o.stage >= 0)
         std::printf(
             "# vorkane-sim --start --switch STAGE_SELECT=%lld --pick %lld --puzzle-dir %s\n",
-            o.stage, pick, directory.c_str());
+            o.stage, o.pick, o.directory.c_str());
     else
-        std::printf("# record %lld of group %d at %s, from the moment it appears\n", pick, group,
+        std::printf("# record %lld of group %d at %s, from the moment it appears\n", o.pick, group,
                     start_name(start).c_str());
     std::printf("# a perfect with stepsUsed %d, par %d\n", result.stepsUsed, game_state.stepsPar);
     write_script(stdout, plan_script(plan));
