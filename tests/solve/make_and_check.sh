@@ -17,26 +17,28 @@ for file in GROUP.NEW STEPS.BIN PLANS.BIN; do
     [ ! -e "$dir/a/$file" ] || { echo "a part of the set was written as $file"; exit 1; }
 done
 "$make" --check "$dir/a" >/dev/null
-# Group 9, record 1: its par one step lower.
+# expect_check WHAT PATTERN: the check of the part fails with status 1 and a line matching PATTERN.
+expect_check() {
+    local status=0
+    "$make" --check "$dir/a" >"$dir/said" || status=$?
+    if [[ $status != 1 ]] || ! grep -q "$2" "$dir/said"; then
+        echo "$1: status $status, \"$(cat "$dir/said")\""
+        exit 1
+    fi
+}
+# Group 9, record 1: its par one step lower, then one step higher, where every plan still earns
+# "TRUE GENIUS!!" but the par is not the one they show.
 at=$((9 * 200 + 1))
 par=$(od -An -tu1 -j"$at" -N1 "$dir/a/STEPS.BIN.part" | tr -d ' ')
-printf "\\$(printf '%03o' $((par - 1)))" | dd of="$dir/a/STEPS.BIN.part" bs=1 seek="$at" conv=notrunc status=none
-status=0
-"$make" --check "$dir/a" >"$dir/said" || status=$?
-if [[ $status != 1 ]] ||
-    ! grep -q "^group 9 record 1: start 0 (stage 3, wave 2): par $((par - 1)), the plan ends \"PERFECT!\"" "$dir/said"; then
-    echo "a par one step low: status $status, \"$(cat "$dir/said")\""
-    exit 1
-fi
-# One step high: every plan still earns "TRUE GENIUS!!", but the par is not the one they show.
-printf "\\$(printf '%03o' $((par + 1)))" | dd of="$dir/a/STEPS.BIN.part" bs=1 seek="$at" conv=notrunc status=none
-status=0
-"$make" --check "$dir/a" >"$dir/said" || status=$?
-if [[ $status != 1 ]] ||
-    ! grep -q "^group 9 record 1: par $((par + 1)), but the plans' largest count is $((par - 1))\$" "$dir/said"; then
-    echo "a par one step high: status $status, \"$(cat "$dir/said")\""
-    exit 1
-fi
+set_par() {
+    printf "\\$(printf '%03o' "$1")" | dd of="$dir/a/STEPS.BIN.part" bs=1 seek="$at" conv=notrunc status=none
+}
+set_par $((par - 1))
+expect_check "a par one step low" \
+    "^group 9 record 1: start 0 (stage 3, wave 2): par $((par - 1)), the plan ends \"PERFECT!\""
+set_par $((par + 1))
+expect_check "a par one step high" \
+    "^group 9 record 1: par $((par + 1)), but the plans' largest count is $((par - 1))\$"
 # Group 0, record 2 made the mirror image of record 0 with one cell changed: too like it to keep.
 # The plans file is tied to the records again, so the check gets as far as the records.
 group0=0
@@ -51,9 +53,5 @@ for row in 0 1; do
 done
 gzip -c "$dir/a/GROUP.NEW.part" | tail -c 8 | head -c 4 |
     dd of="$dir/a/PLANS.BIN.part" bs=1 seek=8 conv=notrunc status=none
-status=0
-"$make" --check "$dir/a" >"$dir/said" || status=$?
-if [[ $status != 1 ]] || ! grep -q "^group 0 record 2: one cell from record 0 or its mirror image\$" "$dir/said"; then
-    echo "a record one cell from another's mirror image: status $status, \"$(cat "$dir/said")\""
-    exit 1
-fi
+expect_check "a record one cell from another's mirror image" \
+    "^group 0 record 2: one cell from record 0 or its mirror image\$"
