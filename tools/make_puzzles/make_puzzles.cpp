@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <poll.h>
 #include <random>
@@ -200,6 +201,23 @@ bool certify(const Design& design, const SolveLimits& limits, int g, Certified* 
     return true;
 }
 
+// Puts the record made and certified into the group as record k.
+void keep_record(const SolvePuzzle& puzzle, Certified* certified, AdvantageNeed need, int k,
+                 GroupMade* made) {
+    GroupHead& head = made->head;
+    for (int r = 0; r < puzzle.depth; ++r)
+        for (int c = 0; c < puzzle.width; ++c)
+            head.records[k][r * record_row_bytes + c] = cell_code(puzzle.cells[r][c]);
+    head.pars[k] = static_cast<signed char>(certified->stepsUsed + 1);
+    for (int n = 0; n < max_record_starts; ++n)
+        made->plans[k][n] = std::move(certified->plans[n]);
+    ++head.needAdvantage[need];
+    head.proven += certified->proven ? 1 : 0;
+    head.green += count_cells(puzzle, Green);
+    head.black += count_cells(puzzle, Black);
+    head.cells += puzzle.width * puzzle.depth;
+}
+
 // Makes records until the group is full. The best plan of every start must take at least 2
 // steps (no record is cleared by its first capturing resolution), and in groups of depth 4 or
 // more every fourth record (0, 4, 8, ...) must need Advantage for its par - 1.
@@ -233,17 +251,7 @@ void make_group(int g, unsigned seed, int records, const SolveLimits& within, bo
                                  : NotNeeded;
         if (puzzle.depth >= 4 && k % 4 == 0 && need == NotNeeded) continue;
         kept.push_back(puzzle);
-        for (int r = 0; r < puzzle.depth; ++r)
-            for (int c = 0; c < puzzle.width; ++c)
-                head.records[k][r * record_row_bytes + c] = cell_code(puzzle.cells[r][c]);
-        head.pars[k] = static_cast<signed char>(stepsUsed + 1);
-        for (int n = 0; n < max_record_starts; ++n)
-            made->plans[k][n] = std::move(certified.plans[n]);
-        ++head.needAdvantage[need];
-        head.proven += certified.proven ? 1 : 0;
-        head.green += count_cells(puzzle, Green);
-        head.black += count_cells(puzzle, Black);
-        head.cells += puzzle.width * puzzle.depth;
+        keep_record(puzzle, &certified, need, k, made);
         times.push_back(seconds_since(recordStart));
         ++k;
         if (!quiet && (k % 25 == 0 || k == records)) {
@@ -797,87 +805,104 @@ int improve_set(const std::string& directory, std::vector<int> groups, int recor
     return write_set(directory, set.part, set.groupFile, set.stepsFile, set.plans);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    long long seed = -1, jobs = 2, records = -1;
+struct Options {
+    long long seed = -1, jobs = 2, records = -1, seconds = -1;
     SolveLimits limits;
-    limits.nodeBudget = 4000;
     bool quiet = false, timing = false;
-    long long seconds = -1;
     std::string out, check, improve;
     std::vector<int> groups;
+};
+
+// "G,G,...": groups 0 to 16, each once. An exit status on a bad list, else -1.
+int parse_groups(const std::string& text, std::vector<int>* groups) {
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = std::min(text.find(',', at), text.size());
+        long long number = 0;
+        if (!parse_number(text.substr(at, end - at).c_str(), 0, puzzle_group_count - 1, &number) ||
+            std::count(groups->begin(), groups->end(), number))
+            return fail("bad value for --groups: \"" + text + "\" (0 to 16, by commas, each once)");
+        groups->push_back(static_cast<int>(number));
+        at = end + 1;
+    }
+    return -1;
+}
+
+// The value of one of the options that take one; an exit status on a bad one, else -1.
+int take_value(const std::string& arg, const std::string& value, Options* o) {
+    for (auto [name, text] : {std::pair{"--out", &o->out}, std::pair{"--check", &o->check},
+                              std::pair{"--improve", &o->improve}})
+        if (arg == name) {
+            *text = value;
+            return -1;
+        }
+    if (arg == "--groups") return parse_groups(value, &o->groups);
+    if (arg == "--memory") {
+        if (parse_search_memory(value.c_str(), &o->limits.memoryBytes)) return -1;
+        return fail("bad value for --memory: \"" + value + "\" " + search_memory_range);
+    }
+    struct Range {
+        const char* name;
+        long long low, high, *to;
+        const char* shown; // the range as the message gives it
+    } ranges[] = {
+        {"--seed", 0, 4294967295LL, &o->seed, ""},
+        {"--records", 1, puzzles_per_group, &o->records, " (1 to 200)"},
+        {"--jobs", 1, 64, &o->jobs, " (1 to 64)"},
+        {"--budget", 1, 1LL << 40, &o->limits.nodeBudget, ""},
+        {"--seconds", 1, 1LL << 30, &o->seconds, ""},
+    };
+    for (const Range& r : ranges)
+        if (arg == r.name && !parse_number(value.c_str(), r.low, r.high, r.to))
+            return fail("bad value for " + arg + ": \"" + value + "\"" + r.shown);
+    return -1;
+}
+
+// Reads the options; -1 when the program goes on, else its exit status.
+int parse_options(int argc, char** argv, Options* o) {
+    o->limits.nodeBudget = 4000;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+        const std::string arg = argv[i];
         if (arg == "--help") {
             std::fputs(usage, stdout);
             return 0;
         }
         if (arg == "--quiet" || arg == "--timing") {
-            (arg == "--quiet" ? quiet : timing) = true;
+            (arg == "--quiet" ? o->quiet : o->timing) = true;
             continue;
         }
-        bool known = arg == "--seed" || arg == "--out" || arg == "--groups" || arg == "--records" ||
-                     arg == "--budget" || arg == "--memory" || arg == "--jobs" ||
-                     arg == "--check" || arg == "--improve" || arg == "--seconds";
-        if (!known) return fail("unknown option \"" + arg + "\"");
+        const char* const named[] = {"--seed",   "--out",  "--groups", "--records", "--budget",
+                                     "--memory", "--jobs", "--check",  "--improve", "--seconds"};
+        if (std::find(std::begin(named), std::end(named), arg) == std::end(named))
+            return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
-        const char* value = argv[++i];
-        long long number = 0;
-        if (arg == "--out") {
-            out = value;
-        } else if (arg == "--check") {
-            check = value;
-        } else if (arg == "--improve") {
-            improve = value;
-        } else if (arg == "--seconds") {
-            if (!parse_number(value, 1, 1LL << 30, &seconds))
-                return fail("bad value for --seconds: \"" + std::string(value) + "\"");
-        } else if (arg == "--records") {
-            if (!parse_number(value, 1, puzzles_per_group, &records))
-                return fail("bad value for --records: \"" + std::string(value) + "\" (1 to 200)");
-        } else if (arg == "--groups") {
-            std::string text = value;
-            for (size_t at = 0; at <= text.size();) {
-                size_t end = std::min(text.find(',', at), text.size());
-                if (!parse_number(text.substr(at, end - at).c_str(), 0, puzzle_group_count - 1,
-                                  &number) ||
-                    std::count(groups.begin(), groups.end(), number))
-                    return fail("bad value for --groups: \"" + text +
-                                "\" (0 to 16, by commas, each once)");
-                groups.push_back(static_cast<int>(number));
-                at = end + 1;
-            }
-        } else if (arg == "--jobs") {
-            if (!parse_number(value, 1, 64, &jobs))
-                return fail("bad value for --jobs: \"" + std::string(value) + "\" (1 to 64)");
-        } else if (arg == "--budget") {
-            if (!parse_number(value, 1, 1LL << 40, &limits.nodeBudget))
-                return fail("bad value for --budget: \"" + std::string(value) + "\"");
-        } else if (arg == "--memory") {
-            if (!parse_search_memory(value, &limits.memoryBytes))
-                return fail("bad value for --memory: \"" + std::string(value) + "\" " +
-                            search_memory_range);
-        } else if (!parse_number(value, 0, 4294967295LL, &seed)) {
-            return fail("bad value for --seed: \"" + std::string(value) + "\"");
-        }
+        const int status = take_value(arg, argv[++i], o);
+        if (status >= 0) return status;
     }
-    if (!check.empty()) {
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const int status = parse_options(argc, argv, &o);
+    if (status >= 0) return status;
+    if (!o.check.empty()) {
         reset_program_state();
         use_scripted_input();
-        return check_set(check, groups, static_cast<int>(records), timing);
+        return check_set(o.check, o.groups, static_cast<int>(o.records), o.timing);
     }
-    if (!improve.empty()) {
-        if (seconds < 0) return fail("--improve needs --seconds");
-        return improve_set(improve, groups, static_cast<int>(records), limits,
-                           static_cast<int>(jobs), static_cast<double>(seconds), quiet);
+    if (!o.improve.empty()) {
+        if (o.seconds < 0) return fail("--improve needs --seconds");
+        return improve_set(o.improve, o.groups, static_cast<int>(o.records), o.limits,
+                           static_cast<int>(o.jobs), static_cast<double>(o.seconds), o.quiet);
     }
-    if (seed < 0 || out.empty()) return fail("--seed and --out are needed");
-    if (groups.empty())
+    if (o.seed < 0 || o.out.empty()) return fail("--seed and --out are needed");
+    if (o.groups.empty())
         for (int g = 0; g < puzzle_group_count; ++g)
-            groups.push_back(g);
-    std::sort(groups.begin(), groups.end());
-    return make_set(out, groups, static_cast<unsigned>(seed),
-                    static_cast<int>(records < 0 ? puzzles_per_group : records), limits,
-                    static_cast<int>(jobs), quiet);
+            o.groups.push_back(g);
+    std::sort(o.groups.begin(), o.groups.end());
+    return make_set(o.out, o.groups, static_cast<unsigned>(o.seed),
+                    static_cast<int>(o.records < 0 ? puzzles_per_group : o.records), o.limits,
+                    static_cast<int>(o.jobs), o.quiet);
 }
