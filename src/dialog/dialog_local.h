@@ -82,6 +82,7 @@ extern DialogPads dialog_pads;
 struct ConfigDialog {
     DialogWindow* window; // null while no dialog is built
     int result;           // 0 "Play", 1 "Die"
+    int absentPad;        // the pad chosen before, not attached now: kept unless another is picked
 };
 extern ConfigDialog config_dialog;
 

@@ -163,6 +163,7 @@ void read_controls() {
 
 void dialog_init() {
     fill_general_controls();
+    config_dialog.absentPad = pad_id >= dialog_pads.count() ? pad_id : -1;
     if (dialog_pads.count() > 0) {
         refresh_pad_controls();
         return;
@@ -182,6 +183,8 @@ void dialog_play() {
         return;
     }
     read_controls();
+    // A pad missing while the dialog is up is no choice of none: it may be plugged in again.
+    if (pad_id < 0 && config_dialog.absentPad >= 0) pad_id = config_dialog.absentPad;
     end_dialog(0);
 }
 
@@ -190,6 +193,7 @@ void dialog_die() {
 }
 
 void dialog_pad_changed() {
+    config_dialog.absentPad = -1;
     read_controls();
     refresh_pad_controls();
 }

@@ -19,7 +19,9 @@ int run_program(const StartupPlatform& p) {
     find_setting("screen", "bpp")->defaultValue = bpp;
     p.loadSettings();
     if ((cfg_skip == 0 || p.shiftHeld()) && p.configDialog() != 0) return 0;
-    if (p.padCount() >= 1 && pad_id >= 0 && !p.openPad(pad_id)) {
+    // A pad unplugged since it was chosen gives way to the first one there; the setting stays.
+    const int pads = p.padCount();
+    if (pads >= 1 && pad_id >= 0 && !p.openPad(pad_id < pads ? pad_id : 0)) {
         p.showMessage("Cannot open joystick.", "Error");
         return 0;
     }

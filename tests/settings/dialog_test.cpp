@@ -298,11 +298,11 @@ TEST_F(ConfigDialog, WithoutAPadThePadSideIsEmptyAndDisabledAndPlayKeepsItsBindi
     }
     EXPECT_EQ(dialog_pad_test(), 0);
     dialog_play();
-    EXPECT_EQ(pad_id, -1);
+    EXPECT_EQ(pad_id, 0) << "the pad chosen before is kept for when it is plugged in";
     EXPECT_EQ(pad_bindings(), loaded);
 }
 
-TEST_F(ConfigDialog, APadNumberBeyondThePadsBecomesNoneAndKeepsTheBindings) {
+TEST_F(ConfigDialog, APadNumberBeyondThePadsShowsNoneAndIsKeptWithItsBindings) {
     bench.pads = {twelve_button_pad};
     pad_id = 1;
     set_pad_bindings_to_markers();
@@ -316,8 +316,14 @@ TEST_F(ConfigDialog, APadNumberBeyondThePadsBecomesNoneAndKeepsTheBindings) {
     EXPECT_EQ(texts(1015), std::vector<std::string>{"(None)"});
     EXPECT_STREQ(dialog_edit(1027)->value(), "111");
     dialog_play();
-    EXPECT_EQ(pad_id, -1);
+    EXPECT_EQ(pad_id, 1) << "the pad chosen before is kept for when it is plugged in";
     EXPECT_EQ(pad_bindings(), loaded);
+    // Picking "(None)" is a choice of none.
+    dialog_init();
+    pick(1023, "(None)");
+    dialog_pad_changed();
+    dialog_play();
+    EXPECT_EQ(pad_id, -1);
 }
 
 TEST_F(ConfigDialog, AnOpenPadNumbersItsButtonsHatsAndAxes) {

@@ -186,12 +186,14 @@ TEST(Startup, StepsInOrderAndTheirEarlyReturns) {
          replaced(to_window, "dialog", {"shift", "dialog"})},
         {"no pad chosen", [] { fake.ini["pad/id"] = -1; }, replaced(to_window, "pad 0", {})},
         {"no pad attached", [] { fake.pads = 0; }, replaced(to_window, "pad 0", {})},
-        {"pad beyond those attached",
+        {"pad beyond those attached: the first one there", [] { fake.ini["pad/id"] = 3; },
+         to_window},
+        {"pad that cannot be opened",
          [] {
-             fake.ini["pad/id"] = 3;
+             fake.ini["pad/id"] = 0;
              fake.padOpens = false;
          },
-         until("dialog", {"pad 3", "message Error: Cannot open joystick."})},
+         until("dialog", {"pad 0", "message Error: Cannot open joystick."})},
         {"video mode refused", [] { fake.videoMode = false; },
          until("mode 640x480x24 window", {"message Error: Cannot initialize SDL."})},
         {"timers refused", [] { fake.timers = false; },
