@@ -9,6 +9,9 @@ void draw_game_scene();
 void draw_title();
 // The frames counted in the last second, at the bottom left, while the switch asks for it.
 void draw_fps_overlay(int fps);
+// "REPLAY" with the speed and pause at the bottom left while a recording is watched, above the
+// frame counter when that shows.
+void draw_watch_mark();
 
 // Primitives, drawn at the current model-view matrix.
 void draw_face_quad();

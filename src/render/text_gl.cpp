@@ -2,6 +2,7 @@
 
 #include "assets/assets.h"
 #include "game/game.h"
+#include "play/watch.h"
 #include "settings/settings.h"
 
 #include <GL/gl.h>
@@ -123,4 +124,16 @@ void draw_fps_overlay(int fps) {
     char text[16];
     int length = std::snprintf(text, sizeof text, "%2d", fps);
     draw_text_run(text, length, 20, 450, centred_run(20, 15));
+}
+
+void draw_watch_mark() {
+    if (!watch.on) return;
+    begin_screen_drawing();
+    scale_to_virtual_screen();
+    begin_text();
+    glColor4f(1, 0.85f, 0.2f, 1);
+    char text[32];
+    const int length = format_watch_mark(text, sizeof text);
+    draw_text_run(text, length, 4, sw_show_fps ? 430 : 462, left_run(16, 12));
+    end_text();
 }

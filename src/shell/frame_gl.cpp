@@ -38,4 +38,5 @@ void compose_frame() {
     else
         draw_title();
     draw_fps_overlay(shown_fps.load());
+    draw_watch_mark();
 }

@@ -10,7 +10,8 @@ const char* const usage = "usage: vorkane [--record FILE | --play FILE]\n"
 const char* const help = "Starts the game: the settings dialog, then the game window.\n"
                          "\n"
                          "  --record FILE  play as usual and record the game into FILE\n"
-                         "  --play FILE    watch the recording in FILE; Escape stops it\n"
+                         "  --play FILE    watch the recording in FILE; Escape stops it,\n"
+                         "                 keys 1 to 4 run it at 1x, 2x, 4x, 16x, P pauses\n"
                          "  --help         print this help and exit\n"
                          "  --version      print the version and exit\n";
 

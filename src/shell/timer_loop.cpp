@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "input/input_platform.h"
 #include "play/recording.h"
+#include "play/watch.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -93,8 +94,16 @@ void stop_timers() {
     timers_running = false;
 }
 
-// Handles the queued events, running one tick and its frame per tick event. 1 when the program
-// is to end, 0 once the queue is empty.
+// A paused recording's frame, drawn as often as a running one's: drawing moves the camera and the
+// message lines on, which are put back so that the frame stands still.
+void draw_paused_frame() {
+    const GameState shown = game_state;
+    draw_frame();
+    game_state = shown;
+}
+
+// Handles the queued events, running one tick of the clock and its frame per tick event. 1 when
+// the program is to end, 0 once the queue is empty.
 int pump_events() {
     // The whole queue is taken before each tick runs, so Escape and a close request are
     // answered after the frame being drawn, not behind the ticks queued meanwhile.
@@ -104,13 +113,17 @@ int pump_events() {
         while (SDL_PollEvent(&event)) {
             if (ends_program(event)) return 1;
             if (event.type == SDL_USEREVENT) ++due_ticks;
+            // The viewer's keys; the recording alone gives the rules their input.
+            if (watch.on && event.type == SDL_KEYDOWN) take_watch_key(event.key.keysym.sym);
         }
         if (stop_signalled) return 1;
         if (due_ticks == 0) return 0;
         --due_ticks;
         --waiting_ticks;
-        update_tick();
-        draw_frame();
+        if (run_clock_tick())
+            draw_frame();
+        else
+            draw_paused_frame();
     }
 }
 
@@ -127,6 +140,7 @@ void main_loop() {
     stop.sa_handler = on_stop_signal;
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
+    watch.on = replay.mode == ReplayMode::Playing;
     // Sleeps until the timer posts a tick or a signal comes; every tick wakes it, so key and
     // close events wait at most one tick. A recording being played ends the loop at its end.
     while (!pump_events() && !replay.over) {
@@ -153,4 +167,4 @@ void shutdown() {
 
 const StartupPlatform sdl_startup_platform =
     sdl_startup_steps({desktop_bpp, load_settings, run_config_dialog, SDL_NumJoysticks,
-                       load_puzzle_files, add_timers, main_loop, shutdown});
+                       load_puzzle_files_for_run, add_timers, main_loop, shutdown});

@@ -9,11 +9,24 @@ foreach(scenario escape close no-gl no-display lost-x)
 endforeach()
 target_compile_definitions(shell_tests PRIVATE VORKANE_VERSION="${PROJECT_VERSION}")
 
+# Which mark of a recording being watched a screenshot shows, drawn with the game's own code.
+add_executable(e2e_watch_mark shell/probe/watch_mark.cpp)
+target_link_libraries(e2e_watch_mark PRIVATE offscreen)
+
 # A game recorded in the window, replayed by vorkane-sim and watched again with --play.
 add_test(NAME shell_record_e2e
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/record_e2e.sh $<TARGET_FILE:vorkane>
-                 $<TARGET_FILE:vorkane-sim> ${CMAKE_CURRENT_BINARY_DIR}/record_e2e)
+                 $<TARGET_FILE:vorkane-sim> ${CMAKE_CURRENT_BINARY_DIR}/record_e2e
+                 $<TARGET_FILE:e2e_watch_mark>)
 set_tests_properties(shell_record_e2e PROPERTIES TIMEOUT 240)
+
+# A recording watched from another folder, its puzzle files beside it, at 4x and 16x, paused.
+add_test(NAME shell_watch_e2e
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/watch_e2e.sh $<TARGET_FILE:vorkane>
+                 $<TARGET_FILE:vorkane-sim> $<TARGET_FILE:e2e_watch_mark>
+                 $<TARGET_FILE:xclose> ${CMAKE_SOURCE_DIR}/data
+                 ${CMAKE_CURRENT_BINARY_DIR}/watch_e2e)
+set_tests_properties(shell_watch_e2e PROPERTIES TIMEOUT 300)
 
 # Frames far slower than the tick: Escape, a close request and SIGTERM still end it at once.
 foreach(way escape close term)

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # A game recorded in the real window and watched again, in a private X server:
-#   record_e2e.sh VORKANE VORKANE_SIM SHOT_DIR
+#   record_e2e.sh VORKANE VORKANE_SIM SHOT_DIR WATCH_MARK
 # a short game is played with --record while keys are pressed; vorkane-sim --replay runs the
 # recording and every check value agrees; --play shows it again, and the paused scene it shows
-# is the one screenshot while recording; at its end the program exits 0 by itself. A recording
-# the game disagrees with ends in an "Error" box and status 0; one vorkane-sim recorded plays to
-# its end; SIGHUP and SIGKILL while recording leave a file that plays; a foreign file or a
-# pipe ends with status 2.
+# is the one screenshot while recording, with the REPLAY mark in its corner where the game
+# played showed none (WATCH_MARK is the e2e_watch_mark tool); at its end the program exits 0 by
+# itself. A recording the game disagrees with ends in an "Error" box and status 0; one
+# vorkane-sim recorded plays to its end; SIGHUP and SIGKILL while recording leave a file that
+# plays; a foreign file or a pipe ends with status 2.
 set -u
 game=$1
 sim=$2
 shots=$3
+WATCH_MARK=$4
 . "$(dirname "$0")/../support/e2e.sh"
 . "$(dirname "$0")/../support/recording.sh"
+. "$(dirname "$0")/watch_mark.sh"
 
 e2e_prepare_quiet_game "$game" 640 480
 mkdir -p "$shots"
@@ -23,9 +26,12 @@ launch() {
     E2E_GAME_PID=$!
 }
 
-# Root-mean-square difference, 0..1, of two screenshots.
+# Root-mean-square difference, 0..1, of two screenshots, the corner where a recording being
+# watched is marked left out of both.
 difference() {
-    /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+    without_watch_mark "$1" "$E2E_DIR/one.png" && without_watch_mark "$2" "$E2E_DIR/other.png" &&
+        /usr/bin/compare -metric RMSE "$E2E_DIR/one.png" "$E2E_DIR/other.png" null: 2>&1 |
+        sed 's/.*(\(.*\))/\1/'
 }
 
 e2e_start_xvfb
@@ -80,6 +86,8 @@ for i in $(seq 1 60); do
 done
 awk -v d="$best" 'BEGIN { exit !(d < 0.01) }' ||
     e2e_fail "playback never showed the paused scene screenshot while recording"
+[ "$(watch_mark "$shots/played.png")" = REPLAY ] || e2e_fail "no REPLAY mark in the watched game"
+[ "$(watch_mark "$shots/recorded.png")" = none ] || e2e_fail "a REPLAY mark in the game played"
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "playback: exit status $E2E_STATUS (or it did not end by itself)"
 
