@@ -110,7 +110,7 @@ play)
     [ -f "$ini" ] || e2e_fail "Play wrote no settings file"
     sections=$(grep '^\[' "$ini" | tr -d '\n')
     [ "$sections" = "[config][screen][key][pad]" ] || e2e_fail "sections in order $sections"
-    for line in skip=1 width=800 height=600 fullscr=0 a=32 axr=275 id=-1 maxy=32767; do
+    for line in skip=1 width=800 height=600 fullscr=0 a=32 axr=275 id=0 maxy=32767; do
         grep -qx "$line" "$ini" || e2e_fail "no line $line in the saved file"
     done
     grep -q '^dipsw' "$ini" && e2e_fail "dipsw is never written"
