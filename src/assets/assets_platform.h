@@ -8,8 +8,12 @@ struct Mix_Chunk;
 // Mixer samples by SampleId; null where a sample did not load.
 extern Mix_Chunk* sample_chunks[SampleCount];
 
-// Routes play_sample and halt_all_samples to the mixer.
+// Routes play_sample and halt_all_samples to the mixer. On the desktop it also puts the mix
+// through a limiter, so that loud sounds together never reach the rails of the device's range.
 void use_mixer_sound_sink();
+// Called on the audio thread with each buffer as the device gets it, once the sink is in use on
+// the desktop; null by default. Tests watch the mixed stream with it, in step with the mixer.
+extern void (*mix_observer)(unsigned char* stream, int length);
 
 // Start-up's two loading steps: each opens the archive, loads its group in order and closes
 // it. A damaged archive or a missing image ends the process with its message.

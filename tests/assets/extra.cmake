@@ -18,3 +18,6 @@ endforeach()
 # Time of start-up's asset loading; run by hand, not by CTest.
 add_executable(assets_bench assets/bench/loading_bench.cpp)
 target_link_libraries(assets_bench PRIVATE vorkane_platform offscreen benchmark::benchmark)
+
+# The won game's sounds are replayed through the real rules for the mixing test.
+target_link_libraries(assets_tests PRIVATE vorkane_sim)

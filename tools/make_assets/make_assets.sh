@@ -107,9 +107,11 @@ synth() { # file, length, synth arguments and effects...
     sx -n -r 22050 -e floating-point -b 32 -c 1 "$work/$file" synth "$length" "$@"
 }
 # Mixes the listed layers in the work folder into an entry, normalised to -1 dB.
+effects=()
 mix() { # entry, layers...
     local entry=$1
     shift
+    effects+=("$entry")
     local layers=()
     for layer in "$@"; do layers+=("$work/$layer"); done
     if [ ${#layers[@]} -eq 1 ]; then
@@ -118,13 +120,37 @@ mix() { # entry, layers...
         sx -m "${layers[@]}" -b 16 "$out/$entry" norm -1
     fi
 }
-# A spoken line, trimmed of silence at both ends, with a little room around it.
+# A spoken line, trimmed of silence at both ends, with a little room around it. Its words are
+# evened out here; level_voices brings it to the effects' loudness once they are made.
+voices=()
 voice() { # entry, espeak voice, speed, pitch, text, extra sox effects...
     local entry=$1 v=$2 speed=$3 pitch=$4 text=$5
     shift 5
+    voices+=("$entry")
     espeak-ng -v "$v" -s "$speed" -p "$pitch" -w "$work/voice.wav" "$text"
-    sx "$work/voice.wav" -b 16 "$out/$entry" silence 1 0.02 0.5% reverse silence 1 0.02 0.5% \
-        reverse "$@" reverb 20 50 60 pad 0 0.15 norm -1
+    sx "$work/voice.wav" -e floating-point -b 32 "$work/said_$entry" silence 1 0.02 0.5% \
+        reverse silence 1 0.02 0.5% reverse "$@" reverb 20 50 60 pad 0 0.15 \
+        compand 0.001,0.1 6:-60,-50,-30,-16,0,-10 0 -30 norm -1
+}
+loudness() { "$here/loudness.sh" "$@" | awk '{ print $2 }'; }
+# Speech peaks far above its average, so a line is raised to the effects' median loudness
+# (loudness.sh) in a few passes of gain and a peak limiter holding -1 dB: each pass gets back
+# what the limiter took from the last. Lengths stay as they are.
+level_voices() {
+    local target line
+    target=$(for e in "${effects[@]}"; do loudness "$out/$e"; done | sort -g |
+        awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    for line in "${voices[@]}"; do
+        local said=$work/said_$line
+        for _ in 1 2 3; do
+            # sox's compander takes no level above 0 dB: gain and limiter work 12 dB down.
+            sx "$said" -e floating-point -b 32 "$work/limited.wav" \
+                gain "$(awk -v t="$target" -v l="$(loudness "$said")" 'BEGIN { print t - l - 12 }')" \
+                compand 0,0.03 2:-16,-16,-13,-13,0,-13 gain 12
+            mv "$work/limited.wav" "$said"
+        done
+        sx "$said" -b 16 "$out/$line"
+    done
 }
 
 # Announcer: a low male voice, a little slow.
@@ -227,3 +253,6 @@ mix crash-attack_r.wav crash.wav
 synth confirm.wav 0.35 sawtooth 300-1800 lowpass 2500 fade q 0.005 0.35 0.15
 synth confirm2.wav 0.35 sine 600-3600 fade q 0.005 0.35 0.2
 mix synth-sweep2.wav confirm.wav confirm2.wav
+
+# The spoken lines last, as loud as the effects.
+level_voices
