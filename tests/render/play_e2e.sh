@@ -124,10 +124,18 @@ for attempt in 1 2 3 4 5; do
 done
 [ -n "$armed" ] || e2e_fail "the marked cell was not armed ($(probes 5-armed))"
 
-# The menu opens on RESUME: two steps down to QUIT, then Mark.
-e2e_key Down
-e2e_key Down
-e2e_key space
+# The menu opens on RESUME: two steps down to QUIT, then Mark. Each key is held for a fifth of a
+# second, so that a tick sees it even when a loaded machine draws slow frames, and released well
+# before the menu's 0.3 s repeat.
+menu_key() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+    sleep 0.1
+}
+menu_key Down
+menu_key Down
+menu_key space
 e2e_wait_until 20 shows_title 6-title-again ||
     e2e_fail "QUIT did not return to the title ($(title_difference 6-title-again))"
 
