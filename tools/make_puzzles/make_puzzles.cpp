@@ -840,21 +840,16 @@ int take_value(const std::string& arg, const std::string& value, Options* o) {
         if (parse_search_memory(value.c_str(), &o->limits.memoryBytes)) return -1;
         return fail("bad value for --memory: \"" + value + "\" " + search_memory_range);
     }
-    struct Range {
-        const char* name;
-        long long low, high, *to;
-        const char* shown; // the range as the message gives it
-    } ranges[] = {
-        {"--seed", 0, 4294967295LL, &o->seed, ""},
-        {"--records", 1, puzzles_per_group, &o->records, " (1 to 200)"},
-        {"--jobs", 1, 64, &o->jobs, " (1 to 64)"},
-        {"--budget", 1, 1LL << 40, &o->limits.nodeBudget, ""},
-        {"--seconds", 1, 1LL << 30, &o->seconds, ""},
-    };
-    for (const Range& r : ranges)
-        if (arg == r.name && !parse_number(value.c_str(), r.low, r.high, r.to))
-            return fail("bad value for " + arg + ": \"" + value + "\"" + r.shown);
-    return -1;
+    std::string error;
+    if (take_number_option(arg, value,
+                           {{"--seed", 0, 4294967295LL, &o->seed, ""},
+                            {"--records", 1, puzzles_per_group, &o->records, " (1 to 200)"},
+                            {"--jobs", 1, 64, &o->jobs, " (1 to 64)"},
+                            {"--budget", 1, 1LL << 40, &o->limits.nodeBudget, ""},
+                            {"--seconds", 1, 1LL << 30, &o->seconds, ""}},
+                           &error))
+        return -1;
+    return fail(error);
 }
 
 // Reads the options; -1 when the program goes on, else its exit status.

@@ -231,3 +231,13 @@ bool parse_number(const char* text, long long low, long long high, long long* va
     *value = std::strtoll(text, &end, 10);
     return *text != '\0' && *end == '\0' && errno == 0 && *value >= low && *value <= high;
 }
+
+bool take_number_option(const std::string& arg, const std::string& value,
+                        std::initializer_list<NumberOption> options, std::string* error) {
+    for (const NumberOption& o : options)
+        if (arg == o.name && !parse_number(value.c_str(), o.low, o.high, o.to)) {
+            *error = "bad value for " + arg + ": \"" + value + "\"" + o.shown;
+            return false;
+        }
+    return true;
+}

@@ -7,6 +7,7 @@
 #include "input/input.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ bool set_switch(const std::string& assignment, std::string* error);
 
 // A whole decimal number within low..high, for the tools' options.
 bool parse_number(const char* text, long long low, long long high, long long* value);
+// A tool's option that takes a whole number: its name, its range, where it goes, and the range
+// as its message shows it (" (1 to 64)", or nothing).
+struct NumberOption {
+    const char* name;
+    long long low, high;
+    long long* to;
+    const char* shown;
+};
+// Reads value into the option named arg, if one is: false, with "bad value for ARG: "VALUE""
+// and the range shown in *error, when it is not a number in its range.
+bool take_number_option(const std::string& arg, const std::string& value,
+                        std::initializer_list<NumberOption> options, std::string* error);
 
 // State fields by name: GameState fields, in_game, the title state, switches by label with
 // '_' for blanks.

@@ -47,22 +47,17 @@ int take_value(const std::string& arg, const std::string& value, Options* o) {
         if (parse_search_memory(value.c_str(), &o->limits.memoryBytes)) return -1;
         return fail("bad value for --memory: \"" + value + "\" " + search_memory_range);
     }
-    struct Range {
-        const char* name;
-        long long low, high, *to;
-    } ranges[] = {
-        {"--stage", 0, stage_count - 1, &o->stage},
-        {"--pick", 0, puzzles_per_group - 1, &o->pick},
-        {"--record", 0, puzzles_per_group - 1, &o->pick},
-        {"--group", 0, puzzle_group_count - 1, &o->group},
-        {"--start", 0, max_record_starts - 1, &o->start},
-        {"--budget", 1, 1LL << 40, &o->limits.nodeBudget},
-    };
-    for (const Range& r : ranges)
-        if (arg == r.name && !parse_number(value.c_str(), r.low, r.high, r.to))
-            return fail("bad value for " + arg + ": \"" + value + "\" (" + std::to_string(r.low) +
-                        " to " + std::to_string(r.high) + ")");
-    return -1;
+    std::string error;
+    if (take_number_option(arg, value,
+                           {{"--stage", 0, stage_count - 1, &o->stage, " (0 to 8)"},
+                            {"--pick", 0, puzzles_per_group - 1, &o->pick, " (0 to 199)"},
+                            {"--record", 0, puzzles_per_group - 1, &o->pick, " (0 to 199)"},
+                            {"--group", 0, puzzle_group_count - 1, &o->group, " (0 to 16)"},
+                            {"--start", 0, max_record_starts - 1, &o->start, " (0 to 3)"},
+                            {"--budget", 1, 1LL << 40, &o->limits.nodeBudget, ""}},
+                           &error))
+        return -1;
+    return fail(error);
 }
 
 void print_starts() {
