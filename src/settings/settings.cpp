@@ -166,6 +166,12 @@ std::string settings_file_path() {
     return settings_location(beside, writable, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
+std::string user_folder() {
+    const std::string folder = folder_of(settings_file_path());
+    make_folders_above(folder + "/");
+    return folder;
+}
+
 namespace {
 
 // The row's value as TEXT gives it, or its default where it has none or no usable one.

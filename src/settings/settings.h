@@ -107,6 +107,9 @@ std::string settings_location(const std::string& besidePath, bool besideWritable
                               const char* xdgConfigHome, const char* home);
 // The same rule for any executable path.
 std::string settings_path_for(const std::string& executablePath);
+// The folder settings_file_path() lies in, which also keeps the rest of its user's own files
+// (high scores and their recordings, screenshots); made, private to its user, when missing.
+std::string user_folder();
 
 void load_settings();
 void save_settings();

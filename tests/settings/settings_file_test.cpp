@@ -137,6 +137,7 @@ TEST(SettingsPath, ReplacesOnlyTheFileNamesExtension) {
     std::string own = settings_file_path();
     EXPECT_EQ(own.front(), '/');
     EXPECT_EQ(fs::path(own).filename(), "settings_tests.ini");
+    EXPECT_EQ(user_folder(), fs::path(own).parent_path().string());
 }
 
 TEST(SettingsPath, AFolderTheUserCannotWriteSendsTheFileToTheConfigurationFolder) {
