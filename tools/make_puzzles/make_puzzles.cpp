@@ -41,7 +41,8 @@ const char* const usage =
     "with its best result so far, and a line on standard error says so. --improve searches the\n"
     "records of a set again, record by record in the order of the groups given, until S seconds\n"
     "have passed, keeps every shorter plan that replays to a perfect, and writes the set back:\n"
-    "pars only tighten. --timing also plays\n"
+    "pars only tighten; a record with a perfect in under 2 steps at some start is made again.\n"
+    "--check also fails such a record. --timing also plays\n"
     "every plan 20 times with each change of input moved by up to 1, and up to 2, ticks either\n"
     "way at random, as a player's timing would, and prints per group the share still perfect.\n";
 
@@ -170,6 +171,30 @@ bool best_from(const SolvePuzzle& puzzle, RecordStart start, const SolveLimits& 
     return *steps >= 0;
 }
 
+// Fewer roll steps than a record's best may take at any start: a record cleared perfect by
+// its first capturing resolution is no puzzle.
+constexpr int fewest_best = 2;
+
+// Why the record is too easy at one of its starts, or an empty text: the lower bound or a
+// whole search of what can end under fewest_best steps rules out such a perfect everywhere.
+std::string weak_fault(const SolvePuzzle& puzzle, int g) {
+    SolveLimits limits;
+    limits.nodeBudget = 4000000;
+    for (const RecordStart& start : record_starts(g)) {
+        start_record_puzzle(puzzle, start);
+        const SolveResult found = perfect_under(fewest_best, limits);
+        int steps = -1;
+        if (found.outcome == SolvedPerfect &&
+            replay_from_start(puzzle, start, any_par, found.plan, &steps) == "TRUE GENIUS!!")
+            return start_name(start) + ": a perfect in " + std::to_string(steps) +
+                   (steps == 1 ? " step" : " steps");
+        if (found.outcome != NoPerfect)
+            return start_name(start) + ": no search ruled out a perfect in under " +
+                   std::to_string(fewest_best) + " steps";
+    }
+    return "";
+}
+
 // A record made and certified at every start of its group: the best plan of each, and the
 // largest of their counts, which its par is one above.
 struct Certified {
@@ -218,40 +243,54 @@ void keep_record(const SolvePuzzle& puzzle, Certified* certified, AdvantageNeed 
     head.cells += puzzle.width * puzzle.depth;
 }
 
-// Makes records until the group is full. The best plan of every start must take at least 2
-// steps (no record is cleared by its first capturing resolution), and in groups of depth 4 or
-// more every fourth record (0, 4, 8, ...) must need Advantage for its par - 1.
+// A record drawn as record k of group g, designed, and certified at every start, when it is
+// worth keeping beside `others`: unlike each of them, its best at every start at least
+// fewest_best steps (by the certificates and by weak_fault), and in groups of depth 4 or more,
+// where k is a multiple of 4 (0, 4, 8, ...), in need of Advantage for its par - 1.
+struct Drawn {
+    SolvePuzzle puzzle;
+    Certified certified;
+    AdvantageNeed need;
+};
+
+bool draw_record(int g, int k, std::mt19937* random, const SolveLimits& within,
+                 const std::vector<SolvePuzzle>& others, Drawn* out, int* memoryBounds) {
+    SolvePuzzle base = draw_base(g, random);
+    Design design;
+    if (count_cells(base, Black) == base.width * base.depth) return false;
+    const bool designed = design_record(base, within, &design);
+    *memoryBounds += design.memoryBounds;
+    if (!designed || !likeness_fault(design.puzzle, others).empty()) return false;
+    out->puzzle = design.puzzle;
+    const SolvePuzzle& puzzle = out->puzzle;
+    SolveLimits limits = within;
+    limits.perfectOnly = true;
+    const bool certain = certify(design, limits, g, &out->certified);
+    *memoryBounds += out->certified.memoryBounds;
+    if (!certain || out->certified.fewest < fewest_best || !weak_fault(puzzle, g).empty())
+        return false;
+    out->need = puzzle.depth >= 4
+                    ? advantage_need(puzzle, out->certified.stepsUsed, limits, memoryBounds)
+                    : NotNeeded;
+    return !(puzzle.depth >= 4 && k % 4 == 0 && out->need == NotNeeded);
+}
+
+// Makes records until the group is full.
 void make_group(int g, unsigned seed, int records, const SolveLimits& within, bool quiet,
                 GroupMade* made) {
     std::mt19937 random(seed * 131u + static_cast<unsigned>(g));
     std::vector<SolvePuzzle> kept;
     made->head = {};
     GroupHead& head = made->head;
-    SolveLimits limits = within;
-    limits.perfectOnly = true;
     auto start = std::chrono::steady_clock::now();
     std::vector<double> times;
     for (int k = 0; k < records;) {
         auto recordStart = std::chrono::steady_clock::now();
-        SolvePuzzle base = draw_base(g, &random);
         ++head.drawn;
-        Design design;
-        if (count_cells(base, Black) == base.width * base.depth) continue;
-        const bool designed = design_record(base, within, &design);
-        head.memoryBounds += design.memoryBounds;
-        if (!designed || !likeness_fault(design.puzzle, kept).empty()) continue;
-        const SolvePuzzle& puzzle = design.puzzle;
-        Certified certified;
-        const bool certain = certify(design, limits, g, &certified);
-        head.memoryBounds += certified.memoryBounds;
-        if (!certain || certified.fewest < 2) continue;
-        const int stepsUsed = certified.stepsUsed;
-        AdvantageNeed need = puzzle.depth >= 4
-                                 ? advantage_need(puzzle, stepsUsed, limits, &head.memoryBounds)
-                                 : NotNeeded;
-        if (puzzle.depth >= 4 && k % 4 == 0 && need == NotNeeded) continue;
-        kept.push_back(puzzle);
-        keep_record(puzzle, &certified, need, k, made);
+        Drawn drawn;
+        if (!draw_record(g, k, &random, within, kept, &drawn, &head.memoryBounds)) continue;
+        kept.push_back(drawn.puzzle);
+        keep_record(drawn.puzzle, &drawn.certified, drawn.need, k, made);
         times.push_back(seconds_since(recordStart));
         ++k;
         if (!quiet && (k % 25 == 0 || k == records)) {
@@ -259,7 +298,7 @@ void make_group(int g, unsigned seed, int records, const SolveLimits& within, bo
             std::fprintf(stderr,
                          "make-puzzles: group %d (%d x %d): %d of %d kept, %d drawn, %.0f s, "
                          "about %.0f s left\n",
-                         g, puzzle.width, puzzle.depth, k, records, head.drawn, so,
+                         g, drawn.puzzle.width, drawn.puzzle.depth, k, records, head.drawn, so,
                          so / k * (records - k));
         }
     }
@@ -532,6 +571,7 @@ int check_set(const std::string& directory, std::vector<int> groups, int records
                 record_fault(groupFile + g * group_bytes + k * record_bytes, puzzle, par, earlier);
             earlier.push_back(puzzle);
             if (fault.empty()) fault = plans_fault(puzzle, g, par, plans.plans[g][k]);
+            if (fault.empty()) fault = weak_fault(puzzle, g);
             if (fault.empty() && timing) time_plans(puzzle, g, k, plans.plans[g][k], &shares);
             if (fault.empty()) continue;
             ++failures;
@@ -698,16 +738,98 @@ int make_set(const std::string& out, const std::vector<int>& groups, unsigned se
     return write_set(out, part, groupFile, stepsFile, plans);
 }
 
-// A record searched again: the best plan of each start and its count. The first start's new
-// plan is played at the others first: where it does as well there, the par (the largest count)
-// gains nothing from a search.
-std::vector<char> search_record_again(const LoadedSet& set, int g, int k,
-                                      const SolveLimits& limits) {
+// Draws made for a record in place of a weak one before it is left as it was.
+constexpr int most_remake_draws = 4000;
+
+// A record made again in place of record k of group g, which is too easy: drawn as the making
+// draws (from a generator of the record's own, so the same set gives the same record), worth
+// keeping beside the rest of the group and certified within `limits`. False when no draw was.
+bool remake_record(const LoadedSet& set, int g, int k, const SolveLimits& limits, Drawn* out) {
+    std::vector<SolvePuzzle> others;
+    for (int j = 0; j < set.plans.records; ++j)
+        if (j != k) others.push_back(set.puzzles[g][j]);
+    std::mt19937 random(static_cast<unsigned>(g * puzzles_per_group + k) * 2654435761u);
+    SolveLimits within = limits;
+    within.nodeBudget = std::min<long long>(limits.nodeBudget, SolveLimits{}.nodeBudget);
+    int memoryBounds = 0;
+    for (int draw = 0; draw < most_remake_draws; ++draw)
+        if (draw_record(g, k, &random, within, others, out, &memoryBounds)) {
+            // Certified again with the whole budget: the making's own finds only some plan.
+            Design design;
+            design.puzzle = out->puzzle;
+            design.plan = out->certified.plans[0];
+            SolveLimits perfect = limits;
+            perfect.perfectOnly = true;
+            return certify(design, perfect, g, &out->certified);
+        }
+    return false;
+}
+
+// What a record's search again found: the best plan of each start and its count, and the
+// record itself where it was made again.
+struct Searched {
+    bool remade = false;
+    SolvePuzzle puzzle{};
+    int steps[max_record_starts] = {};
+    std::vector<InputSet> plans[max_record_starts];
+};
+
+void append(std::vector<char>* bytes, const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    bytes->insert(bytes->end(), at, at + size);
+}
+
+std::vector<char> encode_searched(const Searched& found, int starts) {
     std::vector<char> bytes;
-    const SolvePuzzle& puzzle = set.puzzles[g][k];
+    append(&bytes, &found.remade, sizeof found.remade);
+    append(&bytes, &found.puzzle, sizeof found.puzzle);
+    for (int n = 0; n < starts; ++n) {
+        const size_t size = found.plans[n].size();
+        append(&bytes, &found.steps[n], sizeof found.steps[n]);
+        append(&bytes, &size, sizeof size);
+        append(&bytes, found.plans[n].data(), size * sizeof(InputSet));
+    }
+    return bytes;
+}
+
+// Reads what encode_searched wrote; false when the bytes do not hold it.
+bool decode_searched(const std::vector<char>& bytes, int starts, Searched* found) {
+    size_t at = sizeof found->remade + sizeof found->puzzle;
+    if (bytes.size() < at) return false;
+    std::memcpy(&found->remade, bytes.data(), sizeof found->remade);
+    std::memcpy(&found->puzzle, bytes.data() + sizeof found->remade, sizeof found->puzzle);
+    for (int n = 0; n < starts; ++n) {
+        size_t size = 0;
+        if (bytes.size() - at < sizeof found->steps[n] + sizeof size) return false;
+        std::memcpy(&found->steps[n], bytes.data() + at, sizeof found->steps[n]);
+        std::memcpy(&size, bytes.data() + at + sizeof found->steps[n], sizeof size);
+        at += sizeof found->steps[n] + sizeof size;
+        if ((bytes.size() - at) / sizeof(InputSet) < size) return false;
+        found->plans[n].assign(reinterpret_cast<const InputSet*>(bytes.data() + at),
+                               reinterpret_cast<const InputSet*>(bytes.data() + at) + size);
+        at += size * sizeof(InputSet);
+    }
+    return at == bytes.size();
+}
+
+// A record searched again. A weak one (weak_fault) is made again; any other keeps its record,
+// and the first start's new plan is played at the others first: where it does as well there,
+// the par (the largest count) gains nothing from a search.
+Searched search_record_again(const LoadedSet& set, int g, int k, const SolveLimits& limits) {
+    Searched out;
     const std::vector<RecordStart> starts = record_starts(g);
-    std::vector<InputSet> first;
-    int firstSteps = -1;
+    const SolvePuzzle& puzzle = set.puzzles[g][k];
+    Drawn drawn;
+    if (!weak_fault(puzzle, g).empty() && remake_record(set, g, k, limits, &drawn)) {
+        out.remade = true;
+        out.puzzle = drawn.puzzle;
+        for (size_t n = 0; n < starts.size(); ++n) {
+            out.plans[n] = std::move(drawn.certified.plans[n]);
+            replay_from_start(drawn.puzzle, starts[n], any_par, out.plans[n], &out.steps[n]);
+        }
+        return out;
+    }
+    out.puzzle = puzzle;
     for (size_t n = 0; n < starts.size(); ++n) {
         std::vector<InputSet> plan = set.plans.plans[g][k][n];
         int steps = -1;
@@ -715,53 +837,83 @@ std::vector<char> search_record_again(const LoadedSet& set, int g, int k,
             steps = -1;
         int again = -1;
         if (n > 0 &&
-            replay_from_start(puzzle, starts[n], any_par, first, &again) == "TRUE GENIUS!!" &&
+            replay_from_start(puzzle, starts[n], any_par, out.plans[0], &again) ==
+                "TRUE GENIUS!!" &&
             (steps < 0 || again < steps)) {
-            plan = first;
+            plan = out.plans[0];
             steps = again;
         }
         SolveResult found;
-        if (n == 0 || steps < 0 || steps > firstSteps)
+        if (n == 0 || steps < 0 || steps > out.steps[0])
             best_from(puzzle, starts[n], limits, std::vector<InputSet>(plan), &plan, &steps,
                       &found);
-        if (n == 0) {
-            first = plan;
-            firstSteps = steps;
-        }
-        const size_t size = plan.size();
-        const char* at = reinterpret_cast<const char*>(&steps);
-        bytes.insert(bytes.end(), at, at + sizeof steps);
-        at = reinterpret_cast<const char*>(&size);
-        bytes.insert(bytes.end(), at, at + sizeof size);
-        at = reinterpret_cast<const char*>(plan.data());
-        bytes.insert(bytes.end(), at, at + size * sizeof(InputSet));
+        out.plans[n] = std::move(plan);
+        out.steps[n] = steps;
     }
-    return bytes;
+    return out;
 }
 
-// Reads what search_record_again sent into plans and steps; false when it does not hold them.
-bool read_searched(const std::vector<char>& bytes, int starts,
-                   std::vector<InputSet> (&plans)[max_record_starts],
-                   int (&steps)[max_record_starts]) {
-    size_t at = 0;
-    for (int n = 0; n < starts; ++n) {
-        size_t size = 0;
-        if (bytes.size() - at < sizeof steps[n] + sizeof size) return false;
-        std::memcpy(&steps[n], bytes.data() + at, sizeof steps[n]);
-        std::memcpy(&size, bytes.data() + at + sizeof steps[n], sizeof size);
-        at += sizeof steps[n] + sizeof size;
-        if ((bytes.size() - at) / sizeof(InputSet) < size) return false;
-        plans[n].assign(reinterpret_cast<const InputSet*>(bytes.data() + at),
-                        reinterpret_cast<const InputSet*>(bytes.data() + at) + size);
-        at += size * sizeof(InputSet);
+// What improve_set did, for its last line.
+struct Improved {
+    long long searched = 0, tightened = 0, stepsSaved = 0, remade = 0, weakLeft = 0;
+};
+
+// Puts a record made again into the set as record k of group g, unless a record made again
+// beside it meanwhile is too like it.
+bool put_remade(LoadedSet* set, int g, int k, Searched* found, int starts) {
+    std::vector<SolvePuzzle> others;
+    for (int j = 0; j < set->plans.records; ++j)
+        if (j != k) others.push_back(set->puzzles[g][j]);
+    if (!likeness_fault(found->puzzle, others).empty()) return false;
+    set->puzzles[g][k] = found->puzzle;
+    signed char* record = set->groupFile + g * group_bytes + k * record_bytes;
+    std::memset(record, 0, record_bytes);
+    for (int r = 0; r < found->puzzle.depth; ++r)
+        for (int c = 0; c < found->puzzle.width; ++c)
+            record[r * record_row_bytes + c] = cell_code(found->puzzle.cells[r][c]);
+    set->stepsFile[g * puzzles_per_group + k] =
+        static_cast<signed char>(*std::max_element(found->steps, found->steps + starts) + 1);
+    for (int n = 0; n < starts; ++n)
+        set->plans.plans[g][k][n] = std::move(found->plans[n]);
+    return true;
+}
+
+// Keeps what a record's search found where it tightens the par; a record made again takes
+// its place whole.
+void take_searched(LoadedSet* set, int g, int k, Searched* found, bool quiet, Improved* done) {
+    const int starts = static_cast<int>(record_starts(g).size());
+    ++done->searched;
+    signed char& par = set->stepsFile[g * puzzles_per_group + k];
+    if (found->remade) {
+        const int old = par;
+        const bool put = put_remade(set, g, k, found, starts);
+        done->remade += put ? 1 : 0;
+        done->weakLeft += put ? 0 : 1;
+        std::fprintf(stderr, "make-puzzles: group %d record %d: %s (par %d)\n", g, k,
+                     put ? "made again, too easy" : "too easy, and no new record was kept",
+                     put ? par : old);
+        return;
     }
-    return at == bytes.size();
+    const int fewest = *std::min_element(found->steps, found->steps + starts);
+    const int largest = *std::max_element(found->steps, found->steps + starts);
+    if (fewest < fewest_best) {
+        ++done->weakLeft;
+        std::fprintf(stderr, "make-puzzles: group %d record %d: too easy, left as it was\n", g, k);
+        return;
+    }
+    if (largest + 1 >= par) return;
+    ++done->tightened;
+    done->stepsSaved += par - 1 - largest;
+    par = static_cast<signed char>(largest + 1);
+    for (int n = 0; n < starts; ++n)
+        set->plans.plans[g][k][n] = std::move(found->plans[n]);
+    if (!quiet) std::fprintf(stderr, "make-puzzles: group %d record %d: par %d\n", g, k, par);
 }
 
 // Searches every start of the records again with the budget given, `jobs` records at a time,
 // until `seconds` have passed, and keeps each shorter plan that replays to a perfect: pars only
-// tighten, and a record whose search finds a perfect in under 2 steps keeps its plans, since
-// it would not be made now. Writes the set back in place.
+// tighten. A record with a perfect in under fewest_best steps at some start is made again.
+// Writes the set back in place.
 int improve_set(const std::string& directory, std::vector<int> groups, int records,
                 const SolveLimits& limits, int jobs, double seconds, bool quiet) {
     static LoadedSet set;
@@ -771,37 +923,28 @@ int improve_set(const std::string& directory, std::vector<int> groups, int recor
     const auto deadline =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const size_t count = groups.size() * static_cast<size_t>(records);
-    long long searched = 0, tightened = 0, weak = 0, stepsSaved = 0;
+    Improved done;
     auto search = [&](size_t i) {
-        return search_record_again(set, groups[i / records], static_cast<int>(i % records), limits);
+        const int g = groups[i / records];
+        return encode_searched(search_record_again(set, g, static_cast<int>(i % records), limits),
+                               static_cast<int>(record_starts(g).size()));
     };
     auto take = [&](size_t i, bool good, const std::vector<char>& bytes) {
         const int g = groups[i / records], k = static_cast<int>(i % records);
-        const int starts = static_cast<int>(record_starts(g).size());
-        std::vector<InputSet> plans[max_record_starts];
-        int steps[max_record_starts] = {};
-        if (!good || !read_searched(bytes, starts, plans, steps))
+        auto found = std::make_unique<Searched>();
+        if (!good ||
+            !decode_searched(bytes, static_cast<int>(record_starts(g).size()), found.get()))
             return fail("the search of group " + std::to_string(g) + " record " +
                         std::to_string(k) + " failed");
-        ++searched;
-        const int fewest = *std::min_element(steps, steps + starts);
-        const int largest = *std::max_element(steps, steps + starts);
-        signed char& par = set.stepsFile[g * puzzles_per_group + k];
-        if (fewest < 2) ++weak;
-        if (fewest < 2 || largest + 1 >= par) return -1;
-        ++tightened;
-        stepsSaved += par - 1 - largest;
-        par = static_cast<signed char>(largest + 1);
-        for (int n = 0; n < starts; ++n)
-            set.plans.plans[g][k][n] = std::move(plans[n]);
-        if (!quiet) std::fprintf(stderr, "make-puzzles: group %d record %d: par %d\n", g, k, par);
+        take_searched(&set, g, k, found.get(), quiet, &done);
         return -1;
     };
     const int result = run_children(count, jobs, deadline, search, take);
     if (result >= 0) return result;
     std::printf("%lld of %zu records searched again in %.0f s, %lld pars tightened by %lld steps "
-                "in all, %lld records with a perfect in under 2 steps left as they were\n",
-                searched, count, seconds_since(start), tightened, stepsSaved, weak);
+                "in all, %lld records made again as too easy, %lld too easy left as they were\n",
+                done.searched, count, seconds_since(start), done.tightened, done.stepsSaved,
+                done.remade, done.weakLeft);
     return write_set(directory, set.part, set.groupFile, set.stepsFile, set.plans);
 }
 

@@ -342,6 +342,42 @@ void solve_for_perfect(const ProgramState& start, const SolveLimits& limits, Sol
 
 } // namespace
 
+SolveResult perfect_under(int steps, const SolveLimits& limits) {
+    QuietRules quiet(listen_for_black);
+    const ProgramState real = save_program();
+    ProgramState start = real;
+    rest_unread_fields(&start);
+    SolveResult result{};
+    result.stepsUsed = -1;
+    result.bound = -1;
+    const int room = game_state.platformLength - game_state.puzzleFront;
+    if (fresh_puzzle()) {
+        result.bound = relaxed_steps_bound(current_puzzle(), room, limits.allowAdvantage, steps - 1,
+                                           limits.boundVisits);
+        if (result.bound >= steps) {
+            result.outcome = NoPerfect;
+            load_program(real);
+            return result;
+        }
+    }
+    std::vector<Node> nodes;
+    const SearchMode mode{true, limits.allowAdvantage, false, 0, false};
+    const SearchResult found =
+        search(start, mode, limits.nodeBudget, limits.memoryBytes, steps, &nodes);
+    result.nodes = found.nodes;
+    result.memoryBound = found.full;
+    if (found.goal >= 0) {
+        result.plan = plan_to(nodes, found.goal);
+        result.stepsUsed = nodes[found.goal].stepsUsed;
+        result.havePlan = true;
+    }
+    // Every state that could still end under the count was expanded: none does.
+    const bool whole = found.goal < 0 && !found.full && found.nodes < limits.nodeBudget;
+    result.outcome = found.goal >= 0 ? SolvedPerfect : whole ? NoPerfect : OutOfBudget;
+    load_program(real);
+    return result;
+}
+
 SolveResult solve_current_puzzle(const SolveLimits& limits) {
     QuietRules quiet(listen_for_black);
     const ProgramState real = save_program();

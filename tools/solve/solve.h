@@ -106,6 +106,11 @@ struct SolveResult {
 // sampled input, random generator, rule switches); leaves that state as it found it.
 SolveResult solve_current_puzzle(const SolveLimits& limits);
 
+// Looks, from the program state as it is, only for a perfect with fewer than `steps` roll
+// steps used, and leaves the state as it found it. SolvedPerfect with the plan when one is
+// found; NoPerfect when the lower bound or the whole search rules one out; else OutOfBudget.
+SolveResult perfect_under(int steps, const SolveLimits& limits);
+
 // The program state solve_puzzle starts from: the first start of the puzzle's group (starts.h),
 // the first wave of the stage table that uses the puzzle's width and depth, just after this
 // puzzle has appeared as the wave's first, with the rule switches as they are set.
