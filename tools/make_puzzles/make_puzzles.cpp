@@ -148,6 +148,53 @@ AdvantageNeed advantage_need(const SolvePuzzle& puzzle, int steps, const SolveLi
     return result.havePlan && result.stepsUsed <= steps ? NotNeeded : NeededBySearch;
 }
 
+// The plan with each change of input moved by up to `error` ticks either way at random, as a
+// player's timing would; the changes keep their order and the plan its length.
+std::vector<InputSet> jittered(const std::vector<InputSet>& plan, int error, std::mt19937* random) {
+    std::uniform_int_distribution<int> shift(-error, error);
+    std::vector<InputSet> out;
+    out.reserve(plan.size());
+    for (size_t t = 0; t < plan.size(); ++t) {
+        if (t == 0 || plan[t] == plan[t - 1]) continue;
+        const long long at = std::max<long long>(static_cast<long long>(t) + shift(*random),
+                                                 static_cast<long long>(out.size()) + 1);
+        out.resize(std::min(static_cast<size_t>(at), plan.size()), plan[t - 1]);
+        if (out.size() == plan.size()) break;
+    }
+    out.resize(plan.size(), plan.back());
+    return out;
+}
+
+// Trials of a plan played with a player's timing: twenty at one tick of error and twenty at
+// two, each counted in kept[error] when it still ends the record perfect.
+constexpr int timing_trials = 20;
+struct TimingShares {
+    long long trials = 0, kept[3] = {};
+};
+
+void time_plan(const SolvePuzzle& puzzle, RecordStart start, const std::vector<InputSet>& plan,
+               unsigned seed, TimingShares* shares) {
+    std::mt19937 random(seed);
+    for (int trial = 0; trial < timing_trials; ++trial) {
+        ++shares->trials;
+        for (int error : {1, 2}) {
+            int stepsUsed = -1;
+            const std::string title = replay_from_start(puzzle, start, any_par,
+                                                        jittered(plan, error, &random), &stepsUsed);
+            shares->kept[error] += title.empty() ? 0 : 1;
+        }
+    }
+}
+
+// Whether plan a keeps its perfect under a player's timing more often than plan b.
+bool survives_more(const SolvePuzzle& puzzle, RecordStart start, const std::vector<InputSet>& a,
+                   const std::vector<InputSet>& b) {
+    TimingShares ta, tb;
+    time_plan(puzzle, start, a, 1, &ta);
+    time_plan(puzzle, start, b, 1, &tb);
+    return ta.kept[1] + ta.kept[2] > tb.kept[1] + tb.kept[2];
+}
+
 // The best perfect found from a start: the known plan played there, or the play search's from
 // there when it is shorter. False when neither ends the record perfect.
 bool best_from(const SolvePuzzle& puzzle, RecordStart start, const SolveLimits& limits,
@@ -161,7 +208,10 @@ bool best_from(const SolvePuzzle& puzzle, RecordStart start, const SolveLimits& 
     if (!found->havePlan ||
         replay_from_start(puzzle, start, any_par, found->plan, &foundSteps) != "TRUE GENIUS!!")
         foundSteps = -1;
-    if (foundSteps >= 0 && (knownSteps < 0 || foundSteps < knownSteps)) {
+    // Of two plans with the same count, the one a player's timing upsets less.
+    if (foundSteps >= 0 &&
+        (knownSteps < 0 || foundSteps < knownSteps ||
+         (foundSteps == knownSteps && survives_more(puzzle, start, found->plan, known)))) {
         *plan = found->plan;
         *steps = foundSteps;
     } else {
@@ -460,44 +510,13 @@ std::string plans_fault(const SolvePuzzle& puzzle, int g, int par,
     return "";
 }
 
-// The plan with each change of input moved by up to `error` ticks either way at random, as a
-// player's timing would; the changes keep their order and the plan its length.
-std::vector<InputSet> jittered(const std::vector<InputSet>& plan, int error, std::mt19937* random) {
-    std::uniform_int_distribution<int> shift(-error, error);
-    std::vector<InputSet> out;
-    out.reserve(plan.size());
-    for (size_t t = 0; t < plan.size(); ++t) {
-        if (t == 0 || plan[t] == plan[t - 1]) continue;
-        const long long at = std::max<long long>(static_cast<long long>(t) + shift(*random),
-                                                 static_cast<long long>(out.size()) + 1);
-        out.resize(std::min(static_cast<size_t>(at), plan.size()), plan[t - 1]);
-        if (out.size() == plan.size()) break;
-    }
-    out.resize(plan.size(), plan.back());
-    return out;
-}
-
-// Shares of trials, each a plan played with a player's timing, that still end perfect.
-struct TimingShares {
-    long long trials = 0, kept[3] = {};
-};
-
-// Twenty trials of each plan of the record at one and at two ticks of error.
+// The timing trials of each plan of the record.
 void time_plans(const SolvePuzzle& puzzle, int g, int k,
                 const std::vector<InputSet> (&plans)[max_record_starts], TimingShares* shares) {
     const std::vector<RecordStart> starts = record_starts(g);
-    for (size_t n = 0; n < starts.size(); ++n) {
-        std::mt19937 random(static_cast<unsigned>((g * puzzles_per_group + k) * 8 + n));
-        for (int trial = 0; trial < 20; ++trial) {
-            ++shares->trials;
-            for (int error : {1, 2}) {
-                int stepsUsed = -1;
-                const std::string title = replay_from_start(
-                    puzzle, starts[n], any_par, jittered(plans[n], error, &random), &stepsUsed);
-                shares->kept[error] += title.empty() ? 0 : 1;
-            }
-        }
-    }
+    for (size_t n = 0; n < starts.size(); ++n)
+        time_plan(puzzle, starts[n], plans[n],
+                  static_cast<unsigned>((g * puzzles_per_group + k) * 8 + n), shares);
 }
 
 // A set as the files of a folder hold it: a whole set, else a part.
