@@ -16,27 +16,30 @@ bool valid_timer(float value) {
     return std::isfinite(value) && value >= 0;
 }
 
+const char* check_cell(int r, int c, int* marked) {
+    const GameState& g = game_state;
+    const CellState cell = g.cells[r][c];
+    if (!between(cell, Empty, Armed)) return "a cell holds no valid mark";
+    const bool onPlatform = r < g.platformLength && c < g.platformWidth;
+    if (!onPlatform && cell != Empty) return "a cell off the platform is marked";
+    if (cell == Marked) ++*marked;
+    const float flash = g.cellFlash[r][c];
+    if (!(flash >= 0 && flash <= 1)) return "a capture flash is outside [0, 1]";
+    return nullptr;
+}
+
 const char* check_cells() {
     const GameState& g = game_state;
     int marked = 0;
     for (int r = 0; r < grid_rows; ++r)
-        for (int c = 0; c < grid_cols; ++c) {
-            CellState cell = g.cells[r][c];
-            if (!between(cell, Empty, Armed)) return "a cell holds no valid mark";
-            bool onPlatform = r < g.platformLength && c < g.platformWidth;
-            if (!onPlatform && cell != Empty) return "a cell off the platform is marked";
-            if (cell == Marked) ++marked;
-            float flash = g.cellFlash[r][c];
-            if (!(flash >= 0 && flash <= 1)) return "a capture flash is outside [0, 1]";
-        }
+        for (int c = 0; c < grid_cols; ++c)
+            if (const char* fault = check_cell(r, c, &marked)) return fault;
     if (marked != g.markPlaced) return "placed marks and markPlaced disagree";
-    if (g.markPlaced) {
-        if (!between(g.markCol, 0, g.platformWidth - 1) ||
-            !between(g.markRow, 0, g.platformLength - 1))
-            return "the placed mark is off the platform";
-        if (g.cells[g.markRow][g.markCol] != Marked) return "the placed mark's cell is not Marked";
-        if (!g.ownMarkActive) return "a placed mark without ownMarkActive";
-    }
+    if (!g.markPlaced) return nullptr;
+    if (!between(g.markCol, 0, g.platformWidth - 1) || !between(g.markRow, 0, g.platformLength - 1))
+        return "the placed mark is off the platform";
+    if (g.cells[g.markRow][g.markCol] != Marked) return "the placed mark's cell is not Marked";
+    if (!g.ownMarkActive) return "a placed mark without ownMarkActive";
     return nullptr;
 }
 

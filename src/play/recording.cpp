@@ -375,6 +375,69 @@ unsigned rules_check_value() {
     return h.value;
 }
 
+namespace {
+
+// Whether the header's values are ones a recording of ours can hold.
+bool header_good(const RecordingStart& s, unsigned switches) {
+    bool good = s.greeting <= 1 && s.switchMenuOpen <= 1 && switches == switch_count;
+    for (int i = 0; i < switch_count; ++i)
+        good = good && s.switches[i] >= dip_switches[i].minimum &&
+               s.switches[i] <= switch_maximum(i, s.puzzleFilesLoaded == 1);
+    return good && s.puzzleFilesLoaded <= 1 && (s.puzzleFilesLoaded || s.puzzleCheck == 0) &&
+           s.filePuzzlePick >= -1 && s.filePuzzlePick < puzzles_per_group;
+}
+
+// What is wrong with an entry where it stands (after `previousKind`, with `total` ticks
+// before it and ending at `at` of `size` bytes), or an empty text; adds an input run's ticks.
+std::string entry_fault(const RecordEntry& e, unsigned char previousKind, size_t at, size_t size,
+                        long long* total) {
+    if (e.kind == InputRun) {
+        *total += e.count;
+        if (e.count == 0 || e.input.bits >> input_bit_count != 0 ||
+            !(std::fabs(e.input.axisX) <= axis_limit) || !(std::fabs(e.input.axisY) <= axis_limit))
+            return "bad input record";
+        return *total > UINT32_MAX ? "too many ticks" : "";
+    }
+    if (e.kind == CheckRecord &&
+        (previousKind != InputRun || e.count != *total || *total % check_interval != 0))
+        return "check value out of place";
+    if (e.kind == EndRecord && e.count != *total) return "end record does not match its ticks";
+    if (e.kind == EndRecord && at != size) return "bytes after the end record";
+    return "";
+}
+
+// Reads the entries after the header up to the end record; false with the reason in *error.
+bool parse_entries(const unsigned char* data, size_t size, long long* ticks, std::string* error) {
+    long long total = 0;
+    size_t at = header_bytes;
+    unsigned char previousKind = 0;
+    for (;;) {
+        if (at == size) {
+            *error = "recording cut short after tick " + std::to_string(total);
+            return false;
+        }
+        const size_t entryAt = at;
+        RecordEntry e;
+        if (!read_entry(data, size, &at, &e)) {
+            *error = entry_body_size(data[entryAt]) == 0
+                         ? "damaged recording: unknown record at byte " + std::to_string(entryAt)
+                         : "recording cut short after tick " + std::to_string(total);
+            return false;
+        }
+        const std::string fault = entry_fault(e, previousKind, at, size, &total);
+        if (!fault.empty()) {
+            *error = "damaged recording at byte " + std::to_string(entryAt) + ": " + fault;
+            return false;
+        }
+        if (e.kind == EndRecord) break;
+        previousKind = e.kind;
+    }
+    *ticks = total;
+    return true;
+}
+
+} // namespace
+
 bool parse_recording(const unsigned char* data, size_t size, RecordingStart* start,
                      long long* ticks, std::string* error) {
     if (size < sizeof magic || std::memcmp(data, magic, sizeof magic) != 0) {
@@ -394,58 +457,12 @@ bool parse_recording(const unsigned char* data, size_t size, RecordingStart* sta
                  std::to_string(recording_version) + ")";
         return false;
     }
-    bool good = s.greeting <= 1 && s.switchMenuOpen <= 1 && switches == switch_count;
-    for (int i = 0; i < switch_count; ++i)
-        good = good && s.switches[i] >= dip_switches[i].minimum &&
-               s.switches[i] <= switch_maximum(i, s.puzzleFilesLoaded == 1);
-    good = good && s.puzzleFilesLoaded <= 1 && (s.puzzleFilesLoaded || s.puzzleCheck == 0) &&
-           s.filePuzzlePick >= -1 && s.filePuzzlePick < puzzles_per_group;
-    if (!good) {
+    if (!header_good(s, switches)) {
         *error = "damaged recording: bad values in its header";
         return false;
     }
-    long long total = 0;
-    size_t at = header_bytes;
-    unsigned char previousKind = 0;
-    while (true) {
-        if (at == size) {
-            *error = "recording cut short after tick " + std::to_string(total);
-            return false;
-        }
-        size_t entryAt = at;
-        RecordEntry e;
-        if (!read_entry(data, size, &at, &e)) {
-            *error = entry_body_size(data[entryAt]) == 0
-                         ? "damaged recording: unknown record at byte " + std::to_string(entryAt)
-                         : "recording cut short after tick " + std::to_string(total);
-            return false;
-        }
-        std::string fault;
-        if (e.kind == InputRun) {
-            if (e.count == 0 || e.input.bits >> input_bit_count != 0 ||
-                !(std::fabs(e.input.axisX) <= axis_limit) ||
-                !(std::fabs(e.input.axisY) <= axis_limit))
-                fault = "bad input record";
-            total += e.count;
-            if (total > UINT32_MAX) fault = "too many ticks";
-        } else if (e.kind == CheckRecord &&
-                   (previousKind != InputRun || e.count != total || total % check_interval != 0)) {
-            fault = "check value out of place";
-        } else if (e.kind == EndRecord) {
-            if (e.count != total)
-                fault = "end record does not match its ticks";
-            else if (at != size)
-                fault = "bytes after the end record";
-        }
-        if (!fault.empty()) {
-            *error = "damaged recording at byte " + std::to_string(entryAt) + ": " + fault;
-            return false;
-        }
-        if (e.kind == EndRecord) break;
-        previousKind = e.kind;
-    }
+    if (!parse_entries(data, size, ticks, error)) return false;
     *start = s;
-    *ticks = total;
     return true;
 }
 

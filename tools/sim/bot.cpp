@@ -70,23 +70,91 @@ const std::vector<InputSet>* stored_plan(const PlanSet* plans) {
                             record_on_platform(), &steps);
 }
 
+// What the bot counts as a tick changes the game: a stage cleared, a perfect by its tier, and
+// escapes.
+struct Before {
+    float stageClearTime;
+    int perfectCount, escapedCount, puzzleDepth;
+};
+
+Before before_tick() {
+    const GameState& g = game_state;
+    return {g.stageClearTime, g.perfectCount, g.escapedCount, g.puzzleDepth};
+}
+
+void count_tick(const Before& b, BotReport* report) {
+    const GameState& g = game_state;
+    if (b.stageClearTime == 0 && g.stageClearTime > 0) ++report->stagesCleared;
+    if (g.escapedCount > b.escapedCount) report->escapes += g.escapedCount - b.escapedCount;
+    if (g.perfectCount <= b.perfectCount) return;
+    ++report->perfects;
+    if (g.stepsPar < 0) return;
+    if (g.stepsUsed < g.stepsPar) ++report->geniuses;
+    if (g.stepsUsed == g.stepsPar) ++report->atPar;
+    if (g.stepsUsed > g.stepsPar) ++report->overPar;
+}
+
+// The plan being played, and whether the puzzle on the platform wants one.
+struct BotPlan {
+    std::vector<InputSet> inputs;
+    size_t at = 0;
+    bool needed = false;  // a puzzle has appeared; solved once no mark is left placed
+    bool partial = false; // the plan stops short of the puzzle's end
+};
+
+// A new plan for the puzzle: its record's stored one where that works from here, else the
+// search's.
+void plan_puzzle(const SolveLimits& limits, const PlanSet* plans, BotPlan* plan,
+                 BotReport* report) {
+    plan->needed = false;
+    plan->at = 0;
+    if (const std::vector<InputSet>* stored = stored_plan(plans)) {
+        ++report->stored;
+        plan->partial = false;
+        plan->inputs = *stored;
+        return;
+    }
+    SolveResult result;
+    {
+        ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it
+        auto start = std::chrono::steady_clock::now();
+        result = solve_current_puzzle(scaled_to_puzzle(limits));
+        report->solveSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    report->nodes += result.nodes;
+    // Without a whole plan the bot goes the way toward the state the search got nearest an
+    // end, rather than stand while the cubes roll off.
+    if (!result.havePlan) ++report->unsolved;
+    plan->partial = !result.havePlan && !result.plan.empty();
+    plan->inputs = result.plan;
+}
+
+// Follows the puzzle's coming and going after a tick of the game.
+void follow_puzzle(int depthBefore, BotPlan* plan, BotReport* report) {
+    const GameState& g = game_state;
+    // Once the puzzle is gone a plan only stands through the penalties, where a row breaking
+    // off under the player ends the game: the waiting place is safer.
+    if (depthBefore > 0 && g.puzzleDepth == 0) plan->inputs.clear();
+    if (depthBefore == 0 && g.puzzleDepth > 0) {
+        ++report->puzzles;
+        plan->inputs.clear();
+        plan->needed = true;
+    }
+    // A way only part of the puzzle long was played to its end: solve again from there.
+    if (plan->partial && plan->at == plan->inputs.size() && g.puzzleDepth > 0) plan->needed = true;
+}
+
 } // namespace
 
 BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* plans,
                   void (*after_tick)()) {
     BotReport report{};
-    std::vector<InputSet> plan;
-    size_t planAt = 0;
-    bool needPlan = false; // a puzzle has appeared; solved once no mark is left placed
-    bool partial = false;  // the plan stops short of the puzzle's end
+    BotPlan plan;
     bool played = in_game != 0;
     while (report.ticks < total) {
-        const GameState& g = game_state;
-        const float clearedBefore = g.stageClearTime;
-        const int perfectsBefore = g.perfectCount;
-        const int escapesBefore = g.escapedCount;
-        const int depthBefore = g.puzzleDepth;
-        run_tick_holding(planAt < plan.size() ? plan[planAt++] : idle_inputs());
+        const Before before = before_tick();
+        run_tick_holding(plan.at < plan.inputs.size() ? plan.inputs[plan.at++] : idle_inputs());
         ++report.ticks;
         if (after_tick) after_tick();
         if (!in_game) {
@@ -94,51 +162,9 @@ BotReport run_bot(long long total, const SolveLimits& limits, const PlanSet* pla
             continue;
         }
         played = true;
-        if (clearedBefore == 0 && g.stageClearTime > 0) ++report.stagesCleared;
-        if (g.perfectCount > perfectsBefore) {
-            ++report.perfects;
-            if (g.stepsPar >= 0) {
-                if (g.stepsUsed < g.stepsPar) ++report.geniuses;
-                if (g.stepsUsed == g.stepsPar) ++report.atPar;
-                if (g.stepsUsed > g.stepsPar) ++report.overPar;
-            }
-        }
-        if (g.escapedCount > escapesBefore) report.escapes += g.escapedCount - escapesBefore;
-        // Once the puzzle is gone a plan only stands through the penalties, where a row
-        // breaking off under the player ends the game: the waiting place is safer.
-        if (depthBefore > 0 && g.puzzleDepth == 0) plan.clear();
-        if (depthBefore == 0 && g.puzzleDepth > 0) {
-            ++report.puzzles;
-            plan.clear();
-            needPlan = true;
-        }
-        // A way only part of the puzzle long was played to its end: solve again from there.
-        if (partial && planAt == plan.size() && g.puzzleDepth > 0) needPlan = true;
-        if (needPlan && !stale_mark()) {
-            needPlan = false;
-            if (const std::vector<InputSet>* stored = stored_plan(plans)) {
-                ++report.stored;
-                partial = false;
-                plan = *stored;
-                planAt = 0;
-                continue;
-            }
-            SolveResult result;
-            {
-                ReplayPause outsideTheRecording; // the solver's trial ticks are no part of it
-                auto start = std::chrono::steady_clock::now();
-                result = solve_current_puzzle(scaled_to_puzzle(limits));
-                report.solveSeconds +=
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-            report.nodes += result.nodes;
-            // Without a whole plan the bot goes the way toward the state the search got
-            // nearest an end, rather than stand while the cubes roll off.
-            if (!result.havePlan) ++report.unsolved;
-            partial = !result.havePlan && !result.plan.empty();
-            plan = result.plan;
-            planAt = 0;
-        }
+        count_tick(before, &report);
+        follow_puzzle(before.puzzleDepth, &plan, &report);
+        if (plan.needed && !stale_mark()) plan_puzzle(limits, plans, &plan, &report);
     }
     return report;
 }

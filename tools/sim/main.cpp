@@ -23,15 +23,14 @@ const char* const usage =
     "--record writes a recording the game plays with --play; --replay runs one.\n";
 
 struct SimOptions {
-    bool seeded = false;
-    unsigned seed = 0;
+    long long seed = -1; // -1: drawn as the game draws it
     bool start = false;
     bool greeting = false;
     bool quiet = false; // run without printing anything (benchmarks)
     bool bot = false;   // the bot plays; no script
     std::vector<std::string> switches;
     std::string puzzleDirectory = ".";
-    int pick = -1;        // record of every file puzzle; -1: the drawn one
+    long long pick = -1;  // record of every file puzzle; -1: the drawn one
     long long ticks = -1; // -1: as long as the script
     std::vector<std::string> fields;
     std::string script; // empty: standard input
@@ -44,7 +43,8 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// A file that cannot be used, or a record number out of range: one line, without the usage.
+// A bad value, a file that cannot be used, or a record number out of range: one line, without
+// the usage.
 int fail_with(const std::string& message) {
     std::fprintf(stderr, "vorkane-sim: %s\n", message.c_str());
     return 2;
@@ -61,52 +61,70 @@ std::vector<std::string> split_fields(const std::string& text) {
     }
 }
 
+bool takes_value(const std::string& arg) {
+    for (const char* name : {"--seed", "--switch", "--puzzle-dir", "--pick", "--ticks", "--fields",
+                             "--record", "--replay"})
+        if (arg == name) return true;
+    return false;
+}
+
+// Takes the value of an option that has one; an exit status, or -1 to go on.
+int take_value(const std::string& arg, const std::string& value, SimOptions* options) {
+    std::string error;
+    const std::string ticksShown = " (0 to " + std::to_string(most_script_ticks) + ")";
+    if (!take_number_option(arg, value,
+                            {{"--seed", 0, 4294967295LL, &options->seed, ""},
+                             {"--ticks", 0, most_script_ticks, &options->ticks, ticksShown.c_str()},
+                             {"--pick", 0, puzzles_per_group - 1, &options->pick, " (0 to 199)"}},
+                            &error))
+        return fail_with(error);
+    if (arg == "--record") options->record = value;
+    if (arg == "--replay") options->replay = value;
+    if (arg == "--switch") options->switches.push_back(value);
+    if (arg == "--puzzle-dir") options->puzzleDirectory = value;
+    if (arg != "--fields") return -1;
+    for (const std::string& name : split_fields(value)) {
+        if (!is_state_field(name)) return fail("unknown field \"" + name + "\" in --fields");
+        options->fields.push_back(name);
+    }
+    return -1;
+}
+
+// The option's flag, for one that takes no value.
+bool* flag_of(const std::string& arg, SimOptions* options) {
+    if (arg == "--start") return &options->start;
+    if (arg == "--greeting") return &options->greeting;
+    if (arg == "--quiet") return &options->quiet;
+    if (arg == "--bot") return &options->bot;
+    return nullptr;
+}
+
+// What the options cannot ask for together; an exit status, or -1 to go on.
+int check_together(const SimOptions& options) {
+    if (options.bot && !options.script.empty())
+        return fail("--bot plays without a script: \"" + options.script + "\"");
+    // The window starts a game only from the input, so a recording must too.
+    if (!options.record.empty() && options.start)
+        return fail("--start cannot be recorded: start the game with Mark");
+    bool startChosen = options.seed >= 0 || options.start || options.greeting || options.bot ||
+                       options.pick >= 0 || options.ticks >= 0 || !options.switches.empty() ||
+                       !options.script.empty() || !options.record.empty();
+    if (!options.replay.empty() && startChosen)
+        return fail("--replay takes the input, the seeds and the switches from the recording");
+    return -1;
+}
+
 // Reads the options; returns an exit status, or -1 to go on.
 int parse_options(int argc, char** argv, SimOptions* options) {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool takesValue = arg == "--seed" || arg == "--switch" || arg == "--puzzle-dir" ||
-                          arg == "--pick" || arg == "--ticks" || arg == "--fields" ||
-                          arg == "--record" || arg == "--replay";
-        if (takesValue && i + 1 >= argc) return fail("option " + arg + " needs a value");
-        const char* value = takesValue ? argv[++i] : nullptr;
-        long long number = 0;
-        if (arg == "--seed") {
-            if (!parse_number(value, 0, 4294967295LL, &number))
-                return fail("bad value for --seed: \"" + std::string(value) + "\"");
-            options->seeded = true;
-            options->seed = static_cast<unsigned>(number);
-        } else if (arg == "--ticks") {
-            if (!parse_number(value, 0, most_script_ticks, &number))
-                return fail_with("bad value for --ticks: \"" + std::string(value) + "\" (0 to " +
-                                 std::to_string(most_script_ticks) + ")");
-            options->ticks = number;
-        } else if (arg == "--pick") {
-            if (!parse_number(value, 0, puzzles_per_group - 1, &number))
-                return fail_with("bad value for --pick: \"" + std::string(value) + "\" (0 to 199)");
-            options->pick = static_cast<int>(number);
-        } else if (arg == "--record") {
-            options->record = value;
-        } else if (arg == "--replay") {
-            options->replay = value;
-        } else if (arg == "--switch") {
-            options->switches.push_back(value);
-        } else if (arg == "--puzzle-dir") {
-            options->puzzleDirectory = value;
-        } else if (arg == "--fields") {
-            for (const std::string& name : split_fields(value)) {
-                if (!is_state_field(name))
-                    return fail("unknown field \"" + name + "\" in --fields");
-                options->fields.push_back(name);
-            }
-        } else if (arg == "--start") {
-            options->start = true;
-        } else if (arg == "--greeting") {
-            options->greeting = true;
-        } else if (arg == "--quiet") {
-            options->quiet = true;
-        } else if (arg == "--bot") {
-            options->bot = true;
+        const std::string arg = argv[i];
+        bool* flag = flag_of(arg, options);
+        if (takes_value(arg)) {
+            if (i + 1 >= argc) return fail("option " + arg + " needs a value");
+            const int status = take_value(arg, argv[++i], options);
+            if (status >= 0) return status;
+        } else if (flag) {
+            *flag = true;
         } else if (arg == "--help") {
             std::fputs(usage, stdout);
             return 0;
@@ -118,17 +136,7 @@ int parse_options(int argc, char** argv, SimOptions* options) {
             options->script = arg;
         }
     }
-    if (options->bot && !options->script.empty())
-        return fail("--bot plays without a script: \"" + options->script + "\"");
-    // The window starts a game only from the input, so a recording must too.
-    if (!options->record.empty() && options->start)
-        return fail("--start cannot be recorded: start the game with Mark");
-    bool startChosen = options->seeded || options->start || options->greeting || options->bot ||
-                       options->pick >= 0 || options->ticks >= 0 || !options->switches.empty() ||
-                       !options->script.empty() || !options->record.empty();
-    if (!options->replay.empty() && startChosen)
-        return fail("--replay takes the input, the seeds and the switches from the recording");
-    return -1;
+    return check_together(*options);
 }
 
 void print_events() {
@@ -178,61 +186,83 @@ void run_replay(void (*after_tick)()) {
     }
 }
 
+// Opens the recording to play or write, and reads the script where one drives the game; an
+// exit status, or -1 to go on.
+int open_input(SimOptions* options, std::vector<ScriptLine>* script) {
+    std::string error;
+    const bool replaying = !options->replay.empty();
+    if (replaying && !begin_playback(options->replay, &error)) return fail_with(error);
+    if (!options->record.empty() && !begin_recording(options->record, &error))
+        return fail_with(error);
+    if (replaying) options->greeting = replay.start.greeting != 0;
+    if (options->bot || replaying) return -1;
+    std::FILE* file = options->script.empty() ? stdin : std::fopen(options->script.c_str(), "r");
+    if (!file) return fail("cannot read script \"" + options->script + "\"");
+    const bool parsed = parse_script(file, script, &error);
+    if (file != stdin) std::fclose(file);
+    return parsed ? -1 : fail_with(error);
+}
+
+// Starts the program as the window does, with the options' switches, seed and pick; an exit
+// status, or -1 to go on.
+int start_program(const SimOptions& options) {
+    use_scripted_input();
+    sim_tick = 0;
+    start_like_program(options.puzzleDirectory.c_str(), options.greeting);
+    std::string error;
+    for (const std::string& assignment : options.switches)
+        if (!set_switch(assignment, &error)) return fail("bad --switch: " + error);
+    game_seed_fixed = options.seed >= 0;
+    game_fixed_seed = static_cast<unsigned>(options.seed);
+    file_puzzle_pick = static_cast<int>(options.pick);
+    if (options.start) start_game();
+    return -1;
+}
+
+// Runs the recording, the bot or the script; an exit status, or -1 to go on.
+int run(const SimOptions& options, const std::vector<ScriptLine>& script) {
+    void (*after_tick)() = options.quiet ? nullptr : print_tick;
+    printed_fields = options.fields;
+    if (!options.replay.empty()) {
+        run_replay(after_tick);
+        return -1;
+    }
+    if (options.bot) {
+        // The bot plays a file puzzle by its record's stored plan where that plan still works.
+        static PlanSet plans;
+        bool havePlans = false;
+        std::string error;
+        if (puzzleFilesLoaded &&
+            !read_plans_in(options.puzzleDirectory, groupData, &plans, &havePlans, &error))
+            return fail_with(error);
+        run_and_report_bot(options.ticks >= 0 ? options.ticks : LLONG_MAX,
+                           havePlans ? &plans : nullptr, after_tick);
+        return -1;
+    }
+    long long scriptTicks = 0;
+    for (const ScriptLine& line : script)
+        scriptTicks += line.count;
+    run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks, after_tick);
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     SimOptions options;
-    int status = parse_options(argc, argv, &options);
-    if (status >= 0) return status;
-
     std::vector<ScriptLine> script;
-    std::string error;
-    bool replaying = !options.replay.empty();
-    if (replaying && !begin_playback(options.replay, &error)) return fail_with(error);
-    if (!options.record.empty() && !begin_recording(options.record, &error))
-        return fail_with(error);
-    if (replaying) options.greeting = replay.start.greeting != 0;
-    if (!options.bot && !replaying) {
-        std::FILE* file = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
-        if (!file) return fail("cannot read script \"" + options.script + "\"");
-        bool parsed = parse_script(file, &script, &error);
-        if (file != stdin) std::fclose(file);
-        if (!parsed) return fail_with(error);
-    }
+    int status = parse_options(argc, argv, &options);
+    if (status < 0) status = open_input(&options, &script);
+    if (status >= 0) return status;
 
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-    const bool printing = !options.quiet;
-    if (printing) start_recording();
-    use_scripted_input();
-    sim_tick = 0;
-    start_like_program(options.puzzleDirectory.c_str(), options.greeting);
-    for (const std::string& assignment : options.switches)
-        if (!set_switch(assignment, &error)) return fail("bad --switch: " + error);
-    game_seed_fixed = options.seeded;
-    game_fixed_seed = options.seed;
-    file_puzzle_pick = options.pick;
-    if (options.start) start_game();
-    if (printing) print_events();
-    // The bot plays a file puzzle by its record's stored plan where that plan still works.
-    static PlanSet plans;
-    bool havePlans = false;
-    if (options.bot && puzzleFilesLoaded &&
-        !read_plans_in(options.puzzleDirectory, groupData, &plans, &havePlans, &error))
-        return fail_with(error);
-
-    long long scriptTicks = 0;
-    for (const ScriptLine& line : script)
-        scriptTicks += line.count;
-    printed_fields = options.fields;
-    if (replaying)
-        run_replay(printing ? print_tick : nullptr);
-    else if (options.bot)
-        run_and_report_bot(options.ticks >= 0 ? options.ticks : LLONG_MAX,
-                           havePlans ? &plans : nullptr, printing ? print_tick : nullptr);
-    else
-        run_script(script, options.ticks >= 0 ? options.ticks : scriptTicks,
-                   printing ? print_tick : nullptr);
+    if (!options.quiet) start_recording();
+    status = start_program(options);
+    if (status >= 0) return status;
+    if (!options.quiet) print_events();
+    status = run(options, script);
+    if (status >= 0) return status;
     std::fflush(stdout);
     if (!finish_recording()) {
         std::fprintf(stderr, "vorkane-sim: cannot write the recording \"%s\" whole\n",
