@@ -35,6 +35,34 @@ constexpr float walk_per_tick = 0.0555555556f; // a full deflection walks 1/18 c
 constexpr float roll_speed = 2.0f;             // of a row per second while nothing hurries it
 constexpr float fast_roll_speed = 20.0f;       // with FastForward held or the player crushed
 
+// Timings and places the rules keep and the drawing, the tools and the tests follow.
+// The stage intro: the first wave's block rises 0.2 s a row, and 2 s more pass before play.
+inline double intro_seconds(int waveRows) {
+    return waveRows * 0.2 + 2.0;
+}
+// Where the player waits for a wave: one and a half rows in front of where its block of
+// blockRows rows ends.
+inline float waiting_row(int blockRows) {
+    return static_cast<float>(blockRows) + 1.5f;
+}
+// A lost game's clock: Mark before this moves it here, where the final score shows; Mark after
+// it leaves the game.
+constexpr float game_over_score_at = 6.5f;
+// The perfect celebration's clock counts down from perfect_seconds: the perfect's text holds
+// until perfect_reward_at, when the reward row comes in mode 1, and the messages come at
+// perfect_messages_at, with the reward row in mode 0.
+constexpr float perfect_seconds = 2.2f;
+constexpr float perfect_reward_at = 1.5f;
+constexpr float perfect_messages_at = 1.0f;
+// The stage-clear clock: it starts just above 0, climbs to bonus_counting ("CLEAR" shows until
+// then), where it holds while the bonus counts the rows, and moves on from bonus_counted once
+// they are counted (or at once after the last stage, which has no bonus count).
+constexpr float stage_clear_start = 0.001f;
+constexpr float bonus_counting = 3.0f;
+constexpr float bonus_counted = 3.001f;
+// The pause menu's items, top to bottom.
+enum PauseItem : int { PauseCamera, PauseResume, PauseRestart, PauseQuit, pause_item_count };
+
 constexpr int stage_count = 9;
 extern const StageInfo stage_table[stage_count];
 

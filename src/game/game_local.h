@@ -4,13 +4,6 @@
 
 #include "game/game.h"
 
-// The stage-clear clock: it starts just above 0, climbs to bonus_counting, where it holds while
-// the bonus counts the rows, and moves on from bonus_counted once they are counted (or at
-// once after the last stage, which has no bonus count).
-constexpr float stage_clear_start = 0.001f;
-constexpr float bonus_counting = 3.0f;
-constexpr float bonus_counted = 3.001f;
-
 // A clock stepped from before to after has reached mark on this tick.
 inline bool reached(float before, float after, float mark) {
     return before < mark && mark <= after;

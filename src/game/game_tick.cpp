@@ -76,8 +76,8 @@ PhaseEnd run_mark_skips() {
         next_stage();
         return TickEnds;
     }
-    if (g.gameOverTime > 6.5f) return GameLeft;
-    if (g.gameOverTime > 0) g.gameOverTime = 6.5f;
+    if (g.gameOverTime > game_over_score_at) return GameLeft;
+    if (g.gameOverTime > 0) g.gameOverTime = game_over_score_at;
     return TickGoesOn;
 }
 
@@ -107,25 +107,26 @@ PhaseEnd run_pause_menu() {
                        g.stageClearTime == 0 && (g.gameOverTime == 0 || g.playerDropZ > -12);
         if (!allowed) return TickGoesOn;
         g.paused = 1;
-        g.pauseSelection = 1;
+        g.pauseSelection = PauseResume;
     }
     if (!g.paused) return TickGoesOn;
-    if (input_state.dirPressed[Up]) g.pauseSelection = wrap(g.pauseSelection - 1, 4);
-    if (input_state.dirPressed[Down]) g.pauseSelection = wrap(g.pauseSelection + 1, 4);
-    if (g.pauseSelection == 0) {
+    if (input_state.dirPressed[Up]) g.pauseSelection = wrap(g.pauseSelection - 1, pause_item_count);
+    if (input_state.dirPressed[Down])
+        g.pauseSelection = wrap(g.pauseSelection + 1, pause_item_count);
+    if (g.pauseSelection == PauseCamera) {
         if (input_state.dirPressed[Left]) g.cameraIndex = wrap(g.cameraIndex - 1, 2);
         if (input_state.dirPressed[Right]) g.cameraIndex = wrap(g.cameraIndex + 1, 2);
     }
     if (!input_state.pressed[Mark]) return TickGoesOn;
     play_sample(SampleSynthSweep2);
     switch (g.pauseSelection) {
-    case 0:
+    case PauseCamera:
         g.cameraIndex = wrap(g.cameraIndex + 1, 2);
         return TickGoesOn;
-    case 1:
+    case PauseResume:
         g.paused = 0;
         return TickGoesOn;
-    case 2:
+    case PauseRestart:
         g.score = 0;
         begin_stage();
         return TickEnds;

@@ -84,7 +84,8 @@ const char* check_counters() {
     if (g.escapedCount < 0 || g.pendingRowFalls < 0) return "a negative penalty count";
     if (!between(g.rollPhase, 0, 3)) return "rollPhase outside 0 .. 3";
     if (!(g.rollRemaining >= 0 && g.rollRemaining <= 1)) return "rollRemaining outside [0, 1]";
-    if (!between(g.pauseSelection, 0, 3)) return "pauseSelection outside 0 .. 3";
+    if (!between(g.pauseSelection, 0, pause_item_count - 1))
+        return "pauseSelection outside the pause menu";
     if (!between(g.cameraIndex, 0, 1)) return "cameraIndex outside 0 .. 1";
     const float timers[] = {g.stepTimer,    g.stunTimer,      g.rowFallTimer,   g.rowFallPause,
                             g.riseTimer,    g.escapeTimer,    g.perfectTimer,   g.againTimer,

@@ -84,7 +84,7 @@ void begin_stage() {
     g.riseTimer = 0.2f;
     g.waveClock = 0;
     g.raisedRows = 0;
-    g.introTimer = static_cast<float>(g.waveRows * 0.2 + 2.0);
+    g.introTimer = static_cast<float>(intro_seconds(g.waveRows));
 
     halt_all_samples();
     play_sample(SampleBegin);
@@ -103,7 +103,7 @@ void begin_stage() {
     g.markPlaced = 0;
     g.ownMarkActive = 0;
     g.playerX = g.platformWidth * 0.5f;
-    g.playerY = g.waveRows + 1.5f;
+    g.playerY = waiting_row(g.waveRows);
 
     for (DebrisPiece& piece : g.debris)
         piece.active = 0;
@@ -115,7 +115,8 @@ void run_stage_intro() {
     GameState& g = game_state;
     if (g.introTimer <= 0) return;
     float before = g.introTimer;
-    double announceMark = g.waveRows * 0.2 + 2.0 - 0.5;
+    // The stage's name is announced half a second into the intro.
+    double announceMark = intro_seconds(g.waveRows) - 0.5;
     g.introTimer -= tick_step;
     if (before > announceMark && announceMark >= g.introTimer)
         play_sample(current_stage().announce);

@@ -40,7 +40,7 @@ static void start_perfect() {
     const PerfectReward& reward = perfect_reward();
     g.playerCrushed = 0;
     play_sample(SamplePerfectaah);
-    g.perfectTimer = 2.2f;
+    g.perfectTimer = perfect_seconds;
     if (perfect_mode() == 0) play_sample(SamplePerfect);
     g.score += reward.points;
     if (perfect_mode() == 1) play_sample(reward.sound);
@@ -109,11 +109,11 @@ void run_perfect_celebration() {
     g.perfectTimer -= tick_step;
     float t1 = g.perfectTimer;
     bool noPuzzle = g.puzzleDepth == 0;
-    if (t0 > 1.5f && 1.5f >= t1) {
+    if (t0 > perfect_reward_at && perfect_reward_at >= t1) {
         play_sample(SampleTm2rBom26CR);
         g.noVisibleTarget = 0;
         if (perfect_mode() == 1) g.platformLength += 1; // the reward row, at the near edge
-    } else if (t0 > 1.0f && 1.0f >= t1) {
+    } else if (t0 > perfect_messages_at && perfect_messages_at >= t1) {
         if (perfect_mode() == 0) g.platformLength += 1; // the reward row, at the near edge
         push_perfect_messages();
     } else if (t0 > 0.5f && 0.5f >= t1) {

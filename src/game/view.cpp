@@ -54,7 +54,7 @@ float falling_eye_height(float drop) {
 // The stage intro comes in from beyond the right side as the block rises.
 CameraView intro_view(const GameState& g, CameraView v) {
     const float w = static_cast<float>(g.platformWidth);
-    const float u = g.introTimer / (static_cast<float>(g.waveRows) * 0.2f + 2);
+    const float u = g.introTimer / static_cast<float>(intro_seconds(g.waveRows));
     const float rise = 5 * g.waveClock;
     return {mix(v.eye, {w + 10, 1, rise}, u), mix(v.target, {0, 0, rise - 4}, u), true};
 }

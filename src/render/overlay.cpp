@@ -47,7 +47,7 @@ static void fade_to_black(float alpha) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, alpha);
     use_whole_window();
-    draw_rectangle(0, 0, 640, 480);
+    draw_rectangle(0, 0, virtual_width, virtual_height);
     use_virtual_screen();
     glDisable(GL_BLEND);
 }
@@ -115,7 +115,8 @@ static void draw_escape_gauge() {
 
 static void draw_stage_intro() {
     const GameState& g = game_state;
-    float d = static_cast<float>(g.waveRows) * 0.2f + 0.5f;
+    // The intro comes in from black over its first second and a half.
+    const float d = static_cast<float>(intro_seconds(g.waveRows)) - 1.5f;
     if (g.introTimer > d) fade_to_black((g.introTimer - d) * 0.6666667f);
     if (g.introTimer > 0.3f) {
         const char* name = stage_table[g.stageIndex].name;
@@ -160,17 +161,19 @@ static void draw_perfect() {
     int length = text_length(text);
     begin_text();
     glColor4f(1, 1, 1, 1);
-    if (m > 1.5f && sw_perfect_mode == 0) {
-        float s = (m - 1.5f) * 1.4285713f;
+    // From the start of the celebration to the reward row's, 0 to 1.
+    const float zoomed = (m - perfect_reward_at) / (perfect_seconds - perfect_reward_at);
+    if (m > perfect_reward_at && sw_perfect_mode == 0) {
+        float s = zoomed;
         glPushMatrix();
         zoom_about_centre(2 * s + 1);
         draw_text_run(text, 8, 110, 200, centred_run(64, 60));
         glPopMatrix();
-    } else if (m > 1.5f) {
+    } else if (m > perfect_reward_at) {
         // The letters drop in one by one, first to last, from twice their size.
         for (int i = 0; i < length; ++i) {
             int r = length - 1 - i;
-            float f = ((m - 1.5f) * 1.4285713f - static_cast<float>(r) * 0.1f) * 3;
+            float f = (zoomed - static_cast<float>(r) * 0.1f) * 3;
             if (f > 1) continue;
             if (f < 0) f = 0;
             glPushMatrix();
@@ -203,15 +206,17 @@ static void draw_game_over() {
     const float lost = game_state.gameOverTime; // seconds since the game was lost
     begin_text();
     glColor4f(1, 1, 1, 1);
-    if (lost > 3.5f && lost <= 6.5f) {
-        draw_announcement("GAME OVER", 80, open_hold_close(lost - 3.5f), 40);
-    } else if (lost > 6.5f && lost <= 9.5f) {
+    // Each announcement opens, holds and closes in 3 s.
+    const float scoreEnds = game_over_score_at + 3;
+    if (lost > game_over_score_at - 3 && lost <= game_over_score_at) {
+        draw_announcement("GAME OVER", 80, open_hold_close(lost - (game_over_score_at - 3)), 40);
+    } else if (lost > game_over_score_at && lost <= scoreEnds) {
         char score[32];
         format_final_score(game_state.score, score, sizeof score);
-        draw_centred_announcement(score, open_hold_close(lost - 6.5f));
+        draw_centred_announcement(score, open_hold_close(lost - game_over_score_at));
     }
     end_text();
-    if (lost > 9.5f) fade_to_black(std::fmin((lost - 9.5f) * 0.6666667f, 1.0f));
+    if (lost > scoreEnds) fade_to_black(std::fmin((lost - scoreEnds) * 0.6666667f, 1.0f));
 }
 
 static void draw_stage_clear() {
@@ -219,7 +224,7 @@ static void draw_stage_clear() {
     float c = g.stageClearTime;
     begin_text();
     glColor4f(1, 1, 1, 1);
-    if (c < 3) {
+    if (c < bonus_counting) {
         draw_announcement("CLEAR", 200, open_hold_close(c), 60);
     } else if (!g.allStagesCleared) {
         draw_text_run("STAGE BONUS", 11, 170, 200, centred_run(32, 30));
@@ -243,13 +248,13 @@ static void draw_steps_against_par() {
     char text[16];
     int length = std::snprintf(text, sizeof text, "%d", g.stepsUsed);
     begin_text();
-    float x = 640 - (static_cast<float>(length - 1) * 14 + 50) * 0.5f;
+    float x = virtual_width - (static_cast<float>(length - 1) * 14 + 50) * 0.5f;
     draw_text_run(text, length, x, 10, centred_run(20, 14));
     end_text();
     draw_rectangle(595, 30, 38, 2);
     length = std::snprintf(text, sizeof text, "%d", g.stepsPar);
     begin_text();
-    x = 640 - (static_cast<float>(length - 1) * 14 + 50) * 0.5f;
+    x = virtual_width - (static_cast<float>(length - 1) * 14 + 50) * 0.5f;
     draw_text_run(text, length, x, 35, centred_run(20, 14));
     end_text();
 }
@@ -275,8 +280,8 @@ static void draw_pause_menu() {
     glPopMatrix();
 
     begin_text();
-    static const char* const items[4] = {"CAMERA %d", "RESUME", "RESTART", "QUIT"};
-    for (int i = 0; i < 4; ++i) {
+    static const char* const items[pause_item_count] = {"CAMERA %d", "RESUME", "RESTART", "QUIT"};
+    for (int i = 0; i < pause_item_count; ++i) {
         char text[16];
         int length = std::snprintf(text, sizeof text, items[i], g.cameraIndex + 1);
         if (i == g.pauseSelection)

@@ -182,9 +182,9 @@ void draw_platform_body() {
 
 void draw_reward_row() {
     const float m = game_state.perfectTimer;
-    const bool flying = sw_perfect_mode == 0 ? m > 1 : m > 1.5f;
+    const bool flying = sw_perfect_mode == 0 ? m > perfect_messages_at : m > perfect_reward_at;
     if (!flying) return;
-    float s = (m - 1.5f) * 30;
+    float s = (m - perfect_reward_at) * 30;
     if (s < 0) s = 0;
     glPushMatrix();
     glTranslatef(0, 0, static_cast<float>(game_state.platformLength) + s);

@@ -82,7 +82,7 @@ void begin_screen_drawing() {
 }
 
 void scale_to_virtual_screen() {
-    glScalef(0.0015625f, 0.0020833334f, 1);
+    glScalef(1 / virtual_width, 1 / virtual_height, 1);
 }
 
 void begin_text() {
@@ -112,7 +112,7 @@ void draw_text_run(const char* text, int length, float x, float y, const RunStyl
 }
 
 float centred_run_x(int length, float advance) {
-    return (640.0f - static_cast<float>(length - 1) * advance) * 0.5f;
+    return (virtual_width - static_cast<float>(length - 1) * advance) * 0.5f;
 }
 
 void draw_fps_overlay(int fps) {

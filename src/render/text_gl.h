@@ -2,6 +2,10 @@
 // the title screen, the in-game overlay and the frame-rate counter.
 #pragma once
 
+// The virtual screen's size, in its own units.
+constexpr float virtual_width = 640;
+constexpr float virtual_height = 480;
+
 // How the glyphs of one run are sized and spaced.
 struct RunStyle {
     float glyphWidth;

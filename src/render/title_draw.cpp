@@ -141,7 +141,9 @@ void draw_title() {
         drop_texture(TexMavuko);
         draw_title_picture();
         glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
-        if (puzzleFilesLoaded) draw_screen_text("ZUZA", 640 - 4 * 12 - 4, 464, left_run(16, 12));
+        if (puzzleFilesLoaded)
+            draw_screen_text("ZUZA", virtual_width - 4 * 12 - 4, virtual_height - 16,
+                             left_run(16, 12));
         if (start_delay <= 0) {
             glColor4f(1, 1, 1, std::fabs(std::sin(title_clock * 3.14159f)));
             draw_screen_text("PRESS MARK BUTTON", centred_run_x(17, 20), 400, centred_run(20, 20));

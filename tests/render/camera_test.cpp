@@ -46,14 +46,14 @@ TEST_F(CameraTest, IntroOpensBeyondTheRightSideWhateverWasStored) {
     GameState& g = game_state;
     g.waveRows = 6;
     g.waveClock = 0.4f;
-    g.introTimer = 6 * 0.2f + 2;
+    g.introTimer = static_cast<float>(intro_seconds(6));
     frame();
     expect_near(eye, {14, 1, 2}, "eye");
     expect_near(target, {0, 0, -2}, "target");
     expect_stored(eye, target);
 
     // Half way through it has blended half into the play view.
-    g.introTimer = (6 * 0.2f + 2) / 2;
+    g.introTimer = static_cast<float>(intro_seconds(6)) / 2;
     frame();
     expect_near(eye, {(14 + 2) / 2.0f, (1 + 6) / 2.0f, (2 + 21) / 2.0f}, "eye");
     expect_near(target, {1, 1, 5}, "target");

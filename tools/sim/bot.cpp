@@ -10,7 +10,7 @@ namespace {
 
 // Where the player waits for the next puzzle: the centre column, one row in front of the block
 // the puzzle will be cut from, the place a stage starts the player at.
-float waiting_row() {
+float next_waiting_row() {
     const GameState& g = game_state;
     int blockRows = g.raisedRows;
     if (g.riseTimer > 0) {
@@ -19,7 +19,7 @@ float waiting_row() {
         const WaveInfo& next = stage_table[g.stageIndex].waves[g.waveIndex + 1];
         blockRows = next.depth * next.count;
     }
-    return blockRows + 1.5f;
+    return waiting_row(blockRows);
 }
 
 // Toward target on one axis, or nothing once within half a tick's walk.
@@ -48,7 +48,7 @@ InputSet idle_inputs() {
     if (pressMoves) return sim_tick % 2 == 0 ? button_input(Mark) : no_input;
     if (g.puzzleDepth > 0 || g.stageClearTime > 0 || g.introTimer > 0) return no_input;
     return walk_toward(g.playerX, g.platformWidth * 0.5f, Left, Right) |
-           walk_toward(g.playerY, waiting_row(), Up, Down);
+           walk_toward(g.playerY, next_waiting_row(), Up, Down);
 }
 
 // Big puzzles get more search: the budget is for a puzzle of 16 cells, and grows with its cells.

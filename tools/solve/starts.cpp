@@ -86,7 +86,7 @@ void start_record_puzzle(const SolvePuzzle& puzzle, RecordStart start) {
         g.waveRows = wave.depth * wave.count;
         g.riseTimer = 0.2f;
         g.waveClock = 0;
-        g.playerY = g.waveRows + 1.5f;
+        g.playerY = waiting_row(g.waveRows);
     }
     while (g.puzzleDepth == 0) {
         scripted_inputs = no_input;
