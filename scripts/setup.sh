@@ -5,7 +5,7 @@ runtime_packages="libsdl1.2-dev libsdl-mixer1.2-dev libminizip-dev libpng-dev zl
   libglu1-mesa-dev libgl1-mesa-dri libfltk1.3-dev libx11-dev fonts-dejavu-core cmake g++ make pkg-config"
 sanitize_packages="clang libclang-rt-14-dev"
 test_packages="googletest libgtest-dev libbenchmark-dev libosmesa6-dev xvfb xauth xdotool
-  x11-apps x11-utils imagemagick sox $sanitize_packages clang-format chromium
+  x11-apps x11-utils imagemagick sox $sanitize_packages clang-format clang-tidy chromium
   desktop-file-utils libglib2.0-bin"
 
 # Installs the Debian packages named that are not installed yet; skips apt when none is missing.
