@@ -44,7 +44,8 @@ const char* const usage =
     "pars only tighten; a record with a perfect in under 2 steps at some start is made again.\n"
     "--check also fails such a record. --timing also plays\n"
     "every plan 20 times with each change of input moved by up to 1, and up to 2, ticks either\n"
-    "way at random, as a player's timing would, and prints per group the share still perfect.\n";
+    "way at random, as a player's timing would, and prints per group the share still perfect\n"
+    "and the pars the lower bound proves the fewest.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "make-puzzles: %s\n", message.c_str());
@@ -170,6 +171,7 @@ std::vector<InputSet> jittered(const std::vector<InputSet>& plan, int error, std
 constexpr int timing_trials = 20;
 struct TimingShares {
     long long trials = 0, kept[3] = {};
+    int proven = 0; // records whose par - 1 the lower bound meets at their first start
 };
 
 void time_plan(const SolvePuzzle& puzzle, RecordStart start, const std::vector<InputSet>& plan,
@@ -591,16 +593,20 @@ int check_set(const std::string& directory, std::vector<int> groups, int records
             earlier.push_back(puzzle);
             if (fault.empty()) fault = plans_fault(puzzle, g, par, plans.plans[g][k]);
             if (fault.empty()) fault = weak_fault(puzzle, g);
-            if (fault.empty() && timing) time_plans(puzzle, g, k, plans.plans[g][k], &shares);
+            if (fault.empty() && timing) {
+                time_plans(puzzle, g, k, plans.plans[g][k], &shares);
+                shares.proven += relaxed_steps_bound(puzzle, standard_room(puzzle), true, par - 1,
+                                                     SolveLimits{}.boundVisits) >= par - 1;
+            }
             if (fault.empty()) continue;
             ++failures;
             std::printf("group %d record %d: %s\n", g, k, fault.c_str());
         }
         if (timing && shares.trials > 0)
             std::printf("group %d: %lld trials, still perfect with 1 tick of error %.1f %%, with 2 "
-                        "ticks %.1f %%\n",
+                        "ticks %.1f %%; %d pars proven by the lower bound\n",
                         g, shares.trials, 100.0 * shares.kept[1] / shares.trials,
-                        100.0 * shares.kept[2] / shares.trials);
+                        100.0 * shares.kept[2] / shares.trials, shares.proven);
     }
     std::printf("%d of %d records checked false\n", failures,
                 static_cast<int>(groups.size()) * records);
