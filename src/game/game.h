@@ -94,69 +94,84 @@ struct Vec3f {
     float x, y, z;
 };
 
+// GameState's fields, declared once: FIELD(type, name, dimensions, role). Everything that walks
+// the state (the recordings' check value, the tools' field names, the solver's copy, the
+// invariants) is made from this list. A field's role says who owns it:
+// - RulesField: what the rules read; the solver copies these, which come first and together.
+// - ShownField: what the rules keep only for the drawing (capture flashes, falling pieces).
+// - ViewField: the renderer's memory (the smoothed camera, whose x the rules set at the intro's
+//   end, and the message lines, which it moves up); no check value holds them.
+// Changing the list changes the check value: raise recording_version with it.
+enum FieldRole : int { RulesField, ShownField, ViewField };
+
+#define GAME_STATE_FIELDS(FIELD)                                                                   \
+    FIELD(float, playerX, , RulesField)                                                            \
+    FIELD(float, playerY, , RulesField)                                                            \
+    FIELD(float, playerFacing, , RulesField) /* degrees, 0 toward the near edge */                 \
+    FIELD(float, playerDropZ, , RulesField)  /* below 0 only while falling after a lost game */    \
+    FIELD(float, playerDropSpeed, , RulesField)                                                    \
+    FIELD(float, footstepTime, , RulesField)  /* time walked without stopping */                   \
+    FIELD(float, animClock, , RulesField)     /* advances at the end of every tick run whole */    \
+    FIELD(int, rollPhase, , RulesField)       /* completed roll steps of the puzzle, modulo 4 */   \
+    FIELD(float, rollRemaining, , RulesField) /* 1 = roll not begun, 0 = arrived */                \
+    FIELD(float, stepTimer, , RulesField) /* countdown to the next resolution; 0 while rolling */  \
+    FIELD(int, stageIndex, , RulesField)                                                           \
+    FIELD(int, waveIndex, , RulesField)                                                            \
+    FIELD(int, platformLength, , RulesField)                                                       \
+    FIELD(int, platformWidth, , RulesField)                                                        \
+    FIELD(CellState, cells, [grid_rows][grid_cols], RulesField)                                    \
+    FIELD(int, raisedRows, , RulesField) /* rows 0 .. raisedRows-1 hold the raised block */        \
+    FIELD(CubeType, puzzle, [puzzle_rows][grid_cols], RulesField)                                  \
+    FIELD(CubeType, puzzleSaved, [puzzle_rows][grid_cols], RulesField) /* for an "Again!" */       \
+    FIELD(int, puzzleFront, , RulesField) /* platform row of puzzle row 0 */                       \
+    FIELD(int, puzzleDepth, , RulesField) /* 0 = no puzzle on the platform */                      \
+    FIELD(int, noVisibleTarget, , RulesField)                                                      \
+    FIELD(int, crushChecked, , RulesField)                                                         \
+    FIELD(int, playerCrushed, , RulesField)                                                        \
+    FIELD(float, stunTimer, , RulesField)                                                          \
+    FIELD(int, escapesPerRow, , RulesField)                                                        \
+    FIELD(int, escapeTally, , RulesField)                                                          \
+    FIELD(int, markPlaced, , RulesField)                                                           \
+    FIELD(int, markCol, , RulesField)                                                              \
+    FIELD(int, markRow, , RulesField)                                                              \
+    FIELD(int, ownMarkActive, , RulesField) /* a capture on the mark's cell scores 100, not 200 */ \
+    FIELD(int, pendingRowFalls, , RulesField)                                                      \
+    FIELD(float, rowFallTimer, , RulesField)                                                       \
+    FIELD(float, rowFallPause, , RulesField)                                                       \
+    FIELD(float, waveClock, , RulesField)                                                          \
+    FIELD(float, riseTimer, , RulesField)                                                          \
+    FIELD(int, waveRows, , RulesField)                                                             \
+    FIELD(int, escapedCount, , RulesField) /* escapes not yet charged */                           \
+    FIELD(float, escapeTimer, , RulesField)                                                        \
+    FIELD(int, perfectPossible, , RulesField)                                                      \
+    FIELD(float, perfectTimer, , RulesField)                                                       \
+    FIELD(float, againTimer, , RulesField)   /* "Again!" is shown while above 0 */                 \
+    FIELD(float, gameOverTime, , RulesField) /* 0 while playing, else seconds since lost */        \
+    FIELD(int, againPending, , RulesField)   /* the next puzzle replays puzzleSaved */             \
+    FIELD(int, score, , RulesField)                                                                \
+    FIELD(int, perfectCount, , RulesField)                                                         \
+    FIELD(float, stageClearTime, , RulesField)                                                     \
+    FIELD(int, bonusRowsCounted, , RulesField)                                                     \
+    FIELD(float, bonusTickTimer, , RulesField)                                                     \
+    FIELD(float, introTimer, , RulesField)                                                         \
+    FIELD(int, allStagesCleared, , RulesField)                                                     \
+    FIELD(int, stepCounting, , RulesField)                                                         \
+    FIELD(int, stepsUsed, , RulesField)                                                            \
+    FIELD(int, stepsPar, , RulesField) /* -1 for a generated puzzle */                             \
+    FIELD(int, paused, , RulesField)                                                               \
+    FIELD(int, pauseSelection, , RulesField) /* a PauseItem */                                     \
+    FIELD(int, cameraIndex, , RulesField)                                                          \
+    FIELD(float, cellFlash, [grid_rows][grid_cols], ShownField)                                    \
+    FIELD(CubeType, cellCaptureType, [grid_rows][grid_cols], ShownField) /* the flash's colour */  \
+    FIELD(DebrisPiece, debris, [debris_slots], ShownField)                                         \
+    FIELD(Vec3f, cameraEye, , ViewField)                                                           \
+    FIELD(Vec3f, cameraTarget, , ViewField)                                                        \
+    FIELD(MessageLine, messages, [message_slots], ViewField)
+
 struct GameState {
-    float playerX;
-    float playerY;
-    Vec3f cameraEye; // renderer's smoothed camera; the rules write only cameraEye.x
-    Vec3f cameraTarget;
-    float playerFacing; // degrees, 0 toward the near edge
-    float playerDropZ;  // below 0 only while falling after a lost game
-    float playerDropSpeed;
-    float footstepTime;  // time walked without stopping
-    float animClock;     // advances at the end of every tick that runs to its end
-    int rollPhase;       // completed roll steps of the puzzle, modulo 4
-    float rollRemaining; // 1 = roll not begun, 0 = arrived
-    float stepTimer;     // countdown to the next resolution; 0 while the cubes roll
-    int stageIndex;
-    int waveIndex;
-    int platformLength;
-    int platformWidth;
-    CellState cells[grid_rows][grid_cols];
-    float cellFlash[grid_rows][grid_cols];
-    CubeType cellCaptureType[grid_rows][grid_cols]; // colour of the flash
-    int raisedRows;                                 // rows 0 .. raisedRows-1 hold the raised block
-    CubeType puzzle[puzzle_rows][grid_cols];
-    CubeType puzzleSaved[puzzle_rows][grid_cols]; // restored for an "Again!" replay
-    int puzzleFront;                              // platform row of puzzle row 0
-    int puzzleDepth;                              // 0 = no puzzle on the platform
-    int noVisibleTarget;
-    int crushChecked;
-    int playerCrushed;
-    float stunTimer;
-    int escapesPerRow;
-    int escapeTally;
-    int markPlaced;
-    int markCol;
-    int markRow;
-    int ownMarkActive; // a capture on the mark's cell scores 100 instead of 200
-    int pendingRowFalls;
-    float rowFallTimer;
-    float rowFallPause;
-    float waveClock;
-    float riseTimer;
-    int waveRows;
-    DebrisPiece debris[debris_slots];
-    int escapedCount; // escapes not yet charged
-    float escapeTimer;
-    int perfectPossible;
-    float perfectTimer;
-    float againTimer;   // "Again!" is shown while above 0
-    float gameOverTime; // 0 while playing, else seconds since the game was lost
-    int againPending;   // the next puzzle replays puzzleSaved
-    int score;
-    MessageLine messages[message_slots];
-    int perfectCount;
-    float stageClearTime;
-    int bonusRowsCounted;
-    float bonusTickTimer;
-    float introTimer;
-    int allStagesCleared;
-    int stepCounting;
-    int stepsUsed;
-    int stepsPar; // -1 for a generated puzzle
-    int paused;
-    int pauseSelection; // 0 camera, 1 resume, 2 restart, 3 quit
-    int cameraIndex;
+#define GAME_STATE_DECLARE(type, name, dimensions, role) type name dimensions;
+    GAME_STATE_FIELDS(GAME_STATE_DECLARE)
+#undef GAME_STATE_DECLARE
 };
 
 extern GameState game_state;

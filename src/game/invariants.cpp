@@ -28,6 +28,38 @@ const char* check_cell(int r, int c, int* marked) {
     return nullptr;
 }
 
+// Every real of the state is a number: the walk covers each field of the state's list.
+bool finite(float value) {
+    return std::isfinite(value);
+}
+bool finite(int) {
+    return true;
+}
+bool finite(const Vec3f& v) {
+    return finite(v.x) && finite(v.y) && finite(v.z);
+}
+bool finite(const DebrisPiece& p) {
+    return finite(p.col) && finite(p.height) && finite(p.fallSpeed) && finite(p.row) &&
+           finite(p.angle) && finite(p.spin) && finite(p.delay);
+}
+bool finite(const MessageLine& line) {
+    return finite(line.pos);
+}
+template <typename T, size_t n> bool finite(const T (&values)[n]) {
+    for (const T& value : values)
+        if (!finite(value)) return false;
+    return true;
+}
+
+const char* check_finite() {
+    const GameState& g = game_state;
+#define CHECK_FINITE(type, name, dimensions, role)                                                 \
+    if (!finite(g.name)) return #name " holds a real that is not a number or not finite";
+    GAME_STATE_FIELDS(CHECK_FINITE)
+#undef CHECK_FINITE
+    return nullptr;
+}
+
 const char* check_cells() {
     const GameState& g = game_state;
     int marked = 0;
@@ -100,7 +132,8 @@ const char* check_counters() {
 const char* check_game_invariants() {
     // A state no stage has been set up in yet is all zero.
     if (game_state.platformWidth == 0) return nullptr;
-    const char* broken = check_counters();
+    const char* broken = check_finite();
+    if (!broken) broken = check_counters();
     if (!broken) broken = check_cells();
     if (!broken) broken = check_puzzle();
     if (!broken) broken = check_player();

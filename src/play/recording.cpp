@@ -283,7 +283,12 @@ void play_check_tick() {
     if (--replay.runLeft > 0) return;
     if (next_kind() == CheckRecord) {
         RecordEntry check = next_entry();
-        if (check.value != rules_check_value()) {
+        if (replay.refreshing) {
+            // The value is the entry's last four bytes, lowest first.
+            const unsigned value = rules_check_value();
+            for (int i = 0; i < 4; ++i)
+                replay.data[replay.at - 4 + i] = static_cast<unsigned char>(value >> (8 * i));
+        } else if (check.value != rules_check_value()) {
             stop_playback("the game disagrees with the recording at tick " +
                           std::to_string(replay.ticks));
             return;
@@ -355,13 +360,16 @@ unsigned puzzle_files_check() {
     return h.value;
 }
 
+// Hashed by their bytes, the state's fields must hold no padding.
+static_assert(sizeof(DebrisPiece) == 9 * 4, "a falling piece is nine 4-byte fields");
+
 unsigned rules_check_value() {
-    GameState s;
-    std::memcpy(&s, &game_state, sizeof s);
-    s.cameraEye = s.cameraTarget = Vec3f{};
-    std::memset(s.messages, 0, sizeof s.messages);
+    const GameState& g = game_state;
     Hash h;
-    h.add(&s, sizeof s);
+#define HASH_FIELD(type, name, dimensions, role)                                                   \
+    if (role != ViewField) h.add(&g.name, sizeof g.name);
+    GAME_STATE_FIELDS(HASH_FIELD)
+#undef HASH_FIELD
     h.add(in_game);
     h.add(greeting_timer);
     h.add(start_delay);
@@ -487,32 +495,40 @@ bool begin_recording(const std::string& path, std::string* error) {
     return true;
 }
 
-bool begin_playback(const std::string& path, std::string* error) {
-    replay = Replay{};
+namespace {
+
+// The whole file at path, read without waiting on what is no regular file; false with a
+// one-line reason.
+bool read_recording_file(const std::string& path, std::vector<unsigned char>* data,
+                         std::string* error) {
     const int fd = open_regular_file(path);
     if (fd < 0) {
         *error = "cannot read \"" + path +
                  "\": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno));
         return false;
     }
-    std::vector<unsigned char> data;
     unsigned char chunk[1 << 16];
     ssize_t n;
     while ((n = ::read(fd, chunk, sizeof chunk)) != 0 &&
-           data.size() <= static_cast<size_t>(recording_max_bytes)) {
+           data->size() <= static_cast<size_t>(recording_max_bytes)) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
-        data.insert(data.end(), chunk, chunk + n);
+        data->insert(data->end(), chunk, chunk + n);
     }
     ::close(fd);
     if (n < 0) {
         *error = "cannot read \"" + path + "\"";
         return false;
     }
-    if (data.size() > static_cast<size_t>(recording_max_bytes)) {
+    if (data->size() > static_cast<size_t>(recording_max_bytes)) {
         *error = "\"" + path + "\" is too large to be a recording";
         return false;
     }
+    return true;
+}
+
+// Checks the recording read from path and makes it the one played.
+bool play_data(const std::string& path, std::vector<unsigned char> data, std::string* error) {
     std::string why;
     if (!parse_recording(data.data(), data.size(), &replay.start, &replay.totalTicks, &why)) {
         *error = "\"" + path + "\": " + why;
@@ -523,6 +539,52 @@ bool begin_playback(const std::string& path, std::string* error) {
     replay.data = std::move(data);
     replay.at = header_bytes;
     game_seed_fixed = true;
+    return true;
+}
+
+// The version's two bytes, lowest first, just after the magic.
+constexpr size_t version_at = sizeof magic;
+
+} // namespace
+
+bool begin_playback(const std::string& path, std::string* error) {
+    replay = Replay{};
+    std::vector<unsigned char> data;
+    return read_recording_file(path, &data, error) && play_data(path, std::move(data), error);
+}
+
+bool begin_refresh(const std::string& path, std::string* error) {
+    replay = Replay{};
+    std::vector<unsigned char> data;
+    if (!read_recording_file(path, &data, error)) return false;
+    // Every version so far reads its entries the same way; only what the checks hash differs.
+    if (data.size() >= header_bytes && std::memcmp(data.data(), magic, sizeof magic) == 0) {
+        const unsigned version = data[version_at] | data[version_at + 1] << 8;
+        if (version >= 1 && version <= recording_version) {
+            data[version_at] = static_cast<unsigned char>(recording_version & 0xff);
+            data[version_at + 1] = static_cast<unsigned char>(recording_version >> 8);
+        }
+    }
+    replay.refreshing = true;
+    return play_data(path, std::move(data), error);
+}
+
+bool save_refreshed(const std::string& path, std::string* error) {
+    if (!replay.over || !replay.failure.empty()) {
+        *error = replay.failure.empty() ? "the recording did not play to its end" : replay.failure;
+        return false;
+    }
+    const std::string temporary = path + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 &&
+                         write_at(fd, std::string(replay.data.begin(), replay.data.end()), 0) &&
+                         ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        *error = "cannot write \"" + path + "\"";
+        return false;
+    }
     return true;
 }
 

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-constexpr int recording_version = 1;
+// Raised with every change to what the check values hash (the state's fields among them): a
+// recording of another version is refused, and scripts/refresh-recordings records the shipped
+// ones again.
+constexpr int recording_version = 2;
 // Ticks between two check values: one second at the window's pace.
 constexpr int check_interval = 50;
 // A larger file is no recording of ours: hours of play take a few megabytes.
@@ -81,12 +84,18 @@ struct Replay {
     bool over;           // Playing: the recording has ended, or disagreed
     std::string failure; // why playback stopped early, one line
     bool writeFailed;    // Recording: the last save failed; the next one writes its part too
+    bool refreshing;     // Playing: check values are made again in data, not compared
 };
 extern Replay replay;
 
 // Open the file; on failure give false and a one-line reason.
 bool begin_recording(const std::string& path, std::string* error);
 bool begin_playback(const std::string& path, std::string* error);
+// Playback of a recording of this version or an earlier one whose entries read the same, with
+// every check value made again by the rules as they are instead of compared; once it has run to
+// its end, save_refreshed writes it whole, of this version, to the path given.
+bool begin_refresh(const std::string& path, std::string* error);
+bool save_refreshed(const std::string& path, std::string* error);
 
 // Called by the tick after sampling the input: records it, or replaces it with the recording's.
 // False once playback is over: the rules then stand still.

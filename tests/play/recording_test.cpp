@@ -232,6 +232,63 @@ TEST_F(Recording, CheckValueSeesTheRulesStateOnly) {
     EXPECT_NE(rules_check_value(), before);
 }
 
+// Walked over the state's list of fields: a change to the last byte of any field but the
+// renderer's changes the check value, so no field the rules keep is left out of it.
+TEST_F(Recording, CheckValueHoldsEveryFieldButTheRenderers) {
+    Driver d;
+    d.start_game();
+    d.run(30);
+    const unsigned before = rules_check_value();
+#define FLIP_FIELD(type, name, dimensions, role)                                                   \
+    {                                                                                              \
+        SCOPED_TRACE(#name);                                                                       \
+        unsigned char* last = reinterpret_cast<unsigned char*>(&game_state.name + 1) - 1;          \
+        *last ^= 0x10;                                                                             \
+        if (role == ViewField)                                                                     \
+            EXPECT_EQ(rules_check_value(), before);                                                \
+        else                                                                                       \
+            EXPECT_NE(rules_check_value(), before);                                                \
+        *last ^= 0x10;                                                                             \
+    }
+    GAME_STATE_FIELDS(FLIP_FIELD)
+#undef FLIP_FIELD
+    EXPECT_EQ(rules_check_value(), before);
+}
+
+// A recording of an earlier version, whose check values hashed other bytes, is refused; made
+// again with --refresh's playback it replays with every check agreeing, to the same events.
+TEST_F(Recording, AnEarlierVersionIsRefusedAndRecordedAgainWhole) {
+    const std::vector<std::string> recorded = record();
+    std::vector<unsigned char> old = bytes();
+    old[8] = recording_version - 1;
+    // Its check values, as another hash made them: each entry is its kind and 16 (an input
+    // run), 8 (a check) or 4 bytes.
+    for (size_t at = 8 + 2 + 3 + 4 * switch_count + 9; at < old.size();) {
+        const unsigned char kind = old[at];
+        if (kind == CheckRecord) old[at + 8] ^= 0x5a;
+        at += 1 + (kind == InputRun ? 16 : kind == CheckRecord ? 8 : 4);
+    }
+    write(old);
+    std::string error;
+    EXPECT_FALSE(begin_playback(path, &error));
+    EXPECT_NE(error.find("recording version " + std::to_string(recording_version - 1) +
+                         " is not supported (this is " + std::to_string(recording_version) + ")"),
+              std::string::npos)
+        << error;
+    ASSERT_TRUE(begin_refresh(path, &error)) << error;
+    {
+        Driver d;
+        set_game_rand_state(1);
+        while (!replay.over)
+            run(d);
+    }
+    ASSERT_TRUE(save_refreshed(path, &error)) << error;
+    std::string failure;
+    EXPECT_EQ(play(&failure), recorded);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(bytes()[8], recording_version);
+}
+
 TEST_F(Recording, EveryDamageIsRefusedWithOneLine) {
     record();
     const std::vector<unsigned char> good = bytes();
@@ -253,7 +310,7 @@ TEST_F(Recording, EveryDamageIsRefusedWithOneLine) {
         const char* error;
     } cases[] = {
         {"foreign", 0, 'X', "not a vorkane recording"},
-        {"version", 8, 2, "recording version 2 is not supported"},
+        {"version", 8, recording_version + 1, "is not supported (this is"},
         {"greeting", 10, 2, "bad values in its header"},
         {"switch count", 12, 11, "bad values in its header"},
         {"switch value", 13 + 4 * 1, 99, "bad values in its header"}, // WAVES above its range

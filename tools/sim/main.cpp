@@ -19,8 +19,11 @@ const char* const usage =
     "                   [--puzzle-dir DIR] [--pick K] [--ticks N] [--fields NAME,NAME,...]\n"
     "                   [--quiet] [--record FILE] [--bot | SCRIPT]\n"
     "       vorkane-sim --replay FILE [--puzzle-dir DIR] [--fields NAME,...] [--quiet]\n"
+    "       vorkane-sim --refresh FILE [--puzzle-dir DIR]\n"
     "--bot plays in place of a script, until the game is back on the title screen.\n"
-    "--record writes a recording the game plays with --play; --replay runs one.\n";
+    "--record writes a recording the game plays with --play; --replay runs one. --refresh plays\n"
+    "one of this version or an earlier one and writes it back of this version, its check values\n"
+    "made again by the rules as they are (scripts/refresh-recordings).\n";
 
 struct SimOptions {
     long long seed = -1; // -1: drawn as the game draws it
@@ -33,9 +36,10 @@ struct SimOptions {
     long long pick = -1;  // record of every file puzzle; -1: the drawn one
     long long ticks = -1; // -1: as long as the script
     std::vector<std::string> fields;
-    std::string script; // empty: standard input
-    std::string record; // recording to write
-    std::string replay; // recording to run in place of a script
+    std::string script;  // empty: standard input
+    std::string record;  // recording to write
+    std::string replay;  // recording to run in place of a script
+    std::string refresh; // recording to make the check values of again
 };
 
 int fail(const std::string& message) {
@@ -63,7 +67,7 @@ std::vector<std::string> split_fields(const std::string& text) {
 
 bool takes_value(const std::string& arg) {
     for (const char* name : {"--seed", "--switch", "--puzzle-dir", "--pick", "--ticks", "--fields",
-                             "--record", "--replay"})
+                             "--record", "--replay", "--refresh"})
         if (arg == name) return true;
     return false;
 }
@@ -80,6 +84,7 @@ int take_value(const std::string& arg, const std::string& value, SimOptions* opt
         return fail_with(error);
     if (arg == "--record") options->record = value;
     if (arg == "--replay") options->replay = value;
+    if (arg == "--refresh") options->refresh = value;
     if (arg == "--switch") options->switches.push_back(value);
     if (arg == "--puzzle-dir") options->puzzleDirectory = value;
     if (arg != "--fields") return -1;
@@ -109,8 +114,10 @@ int check_together(const SimOptions& options) {
     bool startChosen = options.seed >= 0 || options.start || options.greeting || options.bot ||
                        options.pick >= 0 || options.ticks >= 0 || !options.switches.empty() ||
                        !options.script.empty() || !options.record.empty();
-    if (!options.replay.empty() && startChosen)
+    if ((!options.replay.empty() || !options.refresh.empty()) && startChosen)
         return fail("--replay takes the input, the seeds and the switches from the recording");
+    if (!options.replay.empty() && !options.refresh.empty())
+        return fail("--replay and --refresh each play a recording: give one");
     return -1;
 }
 
@@ -192,6 +199,12 @@ int open_input(SimOptions* options, std::vector<ScriptLine>* script) {
     std::string error;
     const bool replaying = !options->replay.empty();
     if (replaying && !begin_playback(options->replay, &error)) return fail_with(error);
+    if (!options->refresh.empty()) {
+        if (!begin_refresh(options->refresh, &error)) return fail_with(error);
+        options->quiet = true;
+        options->greeting = replay.start.greeting != 0;
+        return -1;
+    }
     if (!options->record.empty() && !begin_recording(options->record, &error))
         return fail_with(error);
     if (replaying) options->greeting = replay.start.greeting != 0;
@@ -223,8 +236,11 @@ int start_program(const SimOptions& options) {
 int run(const SimOptions& options, const std::vector<ScriptLine>& script) {
     void (*after_tick)() = options.quiet ? nullptr : print_tick;
     printed_fields = options.fields;
-    if (!options.replay.empty()) {
+    if (!options.replay.empty() || !options.refresh.empty()) {
         run_replay(after_tick);
+        std::string error;
+        if (!options.refresh.empty() && !save_refreshed(options.refresh, &error))
+            return fail_with(options.refresh + ": " + error);
         return -1;
     }
     if (options.bot) {

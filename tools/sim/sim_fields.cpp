@@ -10,25 +10,14 @@
 
 namespace {
 
-enum FieldKind : int {
-    IntField,
-    RealField,
-    VectorField,
-    CellGrid,
-    CubeGrid,
-    FlashGrid,
-    DebrisList,
-    MessageList
-};
-
 // Which rows of a grid are in use.
 enum GridRows : int { PlatformRows, PuzzleRows };
 
+// A field and how its value is written: by append, or else as the int at value (a switch).
 struct StateField {
     std::string name;
-    FieldKind kind;
-    const void* value;
-    GridRows rows;
+    void (*append)(std::string* out);
+    const int* value;
 };
 
 void append_int(int value, std::string* out) {
@@ -59,10 +48,31 @@ void append_grid(const T (*grid)[grid_cols], GridRows rows, std::string* out) {
     }
 }
 
+// Each kind of field as its "T state" lines write it.
+void append_value(int value, std::string* out) {
+    append_int(value, out);
+}
+void append_value(float value, std::string* out) {
+    append_real(value, out);
+}
+void append_value(const Vec3f& v, std::string* out) {
+    append_real(v.x, out);
+    *out += ',';
+    append_real(v.y, out);
+    *out += ',';
+    append_real(v.z, out);
+}
+// Grids as their rows in use: the platform's, or the puzzle's.
+template <typename T> void append_value(const T (&grid)[grid_rows][grid_cols], std::string* out) {
+    append_grid(grid, PlatformRows, out);
+}
+template <typename T> void append_value(const T (&grid)[puzzle_rows][grid_cols], std::string* out) {
+    append_grid(grid, PuzzleRows, out);
+}
 // Active pieces as col,height,row,type joined by '/'.
-void append_debris(std::string* out) {
+void append_value(const DebrisPiece (&debris)[debris_slots], std::string* out) {
     bool first = true;
-    for (const DebrisPiece& piece : game_state.debris) {
+    for (const DebrisPiece& piece : debris) {
         if (!piece.active) continue;
         if (!first) *out += '/';
         first = false;
@@ -75,11 +85,10 @@ void append_debris(std::string* out) {
         append_int(piece.type, out);
     }
 }
-
 // Active lines as their texts, blanks written as '_', joined by '/'.
-void append_messages(std::string* out) {
+void append_value(const MessageLine (&messages)[message_slots], std::string* out) {
     bool first = true;
-    for (const MessageLine& line : game_state.messages) {
+    for (const MessageLine& line : messages) {
         if (!line.active) continue;
         if (!first) *out += '/';
         first = false;
@@ -89,88 +98,24 @@ void append_messages(std::string* out) {
 }
 
 std::vector<StateField> make_fields() {
-    GameState& g = game_state;
     std::vector<StateField> fields = {
-#define INT_FIELD(name) {#name, IntField, &g.name, PlatformRows}
-#define REAL_FIELD(name)                                                                           \
-    { #name, RealField, &g.name, PlatformRows }
-        REAL_FIELD(playerX),
-        REAL_FIELD(playerY),
-        {"cameraEye", VectorField, &g.cameraEye, PlatformRows},
-        {"cameraTarget", VectorField, &g.cameraTarget, PlatformRows},
-        REAL_FIELD(playerFacing),
-        REAL_FIELD(playerDropZ),
-        REAL_FIELD(playerDropSpeed),
-        REAL_FIELD(footstepTime),
-        REAL_FIELD(animClock),
-        INT_FIELD(rollPhase),
-        REAL_FIELD(rollRemaining),
-        REAL_FIELD(stepTimer),
-        INT_FIELD(stageIndex),
-        INT_FIELD(waveIndex),
-        INT_FIELD(platformLength),
-        INT_FIELD(platformWidth),
-        {"cells", CellGrid, g.cells, PlatformRows},
-        {"cellFlash", FlashGrid, g.cellFlash, PlatformRows},
-        {"cellCaptureType", CubeGrid, g.cellCaptureType, PlatformRows},
-        INT_FIELD(raisedRows),
-        {"puzzle", CubeGrid, g.puzzle, PuzzleRows},
-        {"puzzleSaved", CubeGrid, g.puzzleSaved, PuzzleRows},
-        INT_FIELD(puzzleFront),
-        INT_FIELD(puzzleDepth),
-        INT_FIELD(noVisibleTarget),
-        INT_FIELD(crushChecked),
-        INT_FIELD(playerCrushed),
-        REAL_FIELD(stunTimer),
-        INT_FIELD(escapesPerRow),
-        INT_FIELD(escapeTally),
-        INT_FIELD(markPlaced),
-        INT_FIELD(markCol),
-        INT_FIELD(markRow),
-        INT_FIELD(ownMarkActive),
-        INT_FIELD(pendingRowFalls),
-        REAL_FIELD(rowFallTimer),
-        REAL_FIELD(rowFallPause),
-        REAL_FIELD(waveClock),
-        REAL_FIELD(riseTimer),
-        INT_FIELD(waveRows),
-        {"debris", DebrisList, nullptr, PlatformRows},
-        INT_FIELD(escapedCount),
-        REAL_FIELD(escapeTimer),
-        INT_FIELD(perfectPossible),
-        REAL_FIELD(perfectTimer),
-        REAL_FIELD(againTimer),
-        REAL_FIELD(gameOverTime),
-        INT_FIELD(againPending),
-        INT_FIELD(score),
-        {"messages", MessageList, nullptr, PlatformRows},
-        INT_FIELD(perfectCount),
-        REAL_FIELD(stageClearTime),
-        INT_FIELD(bonusRowsCounted),
-        REAL_FIELD(bonusTickTimer),
-        REAL_FIELD(introTimer),
-        INT_FIELD(allStagesCleared),
-        INT_FIELD(stepCounting),
-        INT_FIELD(stepsUsed),
-        INT_FIELD(stepsPar),
-        INT_FIELD(paused),
-        INT_FIELD(pauseSelection),
-        INT_FIELD(cameraIndex),
-#undef INT_FIELD
-#undef REAL_FIELD
-        {"in_game", IntField, &in_game, PlatformRows},
-        {"greeting_timer", RealField, &greeting_timer, PlatformRows},
-        {"start_delay", RealField, &start_delay, PlatformRows},
-        {"title_clock", RealField, &title_clock, PlatformRows},
-        {"code_step", IntField, &code_step, PlatformRows},
-        {"switch_menu_open", IntField, &switch_menu_open, PlatformRows},
-        {"switch_cursor", IntField, &switch_cursor, PlatformRows},
+#define NAMED_FIELD(type, name, dimensions, role)                                                  \
+    {#name, [](std::string* out) { append_value(game_state.name, out); }, nullptr},
+        GAME_STATE_FIELDS(NAMED_FIELD)
+#undef NAMED_FIELD
+            {"in_game", [](std::string* out) { append_int(in_game, out); }, nullptr},
+        {"greeting_timer", [](std::string* out) { append_real(greeting_timer, out); }, nullptr},
+        {"start_delay", [](std::string* out) { append_real(start_delay, out); }, nullptr},
+        {"title_clock", [](std::string* out) { append_real(title_clock, out); }, nullptr},
+        {"code_step", [](std::string* out) { append_int(code_step, out); }, nullptr},
+        {"switch_menu_open", [](std::string* out) { append_int(switch_menu_open, out); }, nullptr},
+        {"switch_cursor", [](std::string* out) { append_int(switch_cursor, out); }, nullptr},
     };
     for (const DipSwitchDef& row : dip_switches) {
         std::string name = row.label;
         for (char& c : name)
             if (c == ' ') c = '_';
-        fields.push_back({name, IntField, row.value, PlatformRows});
+        fields.push_back({name, nullptr, row.value});
     }
     return fields;
 }
@@ -193,36 +138,8 @@ void append_state_field(const std::string& name, std::string* out) {
     if (!field) return;
     *out += name;
     *out += '=';
-    switch (field->kind) {
-    case IntField:
-        append_int(*static_cast<const int*>(field->value), out);
-        break;
-    case RealField:
-        append_real(*static_cast<const float*>(field->value), out);
-        break;
-    case VectorField: {
-        const Vec3f& v = *static_cast<const Vec3f*>(field->value);
-        append_real(v.x, out);
-        *out += ',';
-        append_real(v.y, out);
-        *out += ',';
-        append_real(v.z, out);
-        break;
-    }
-    case CellGrid:
-        append_grid(static_cast<const CellState(*)[grid_cols]>(field->value), field->rows, out);
-        break;
-    case CubeGrid:
-        append_grid(static_cast<const CubeType(*)[grid_cols]>(field->value), field->rows, out);
-        break;
-    case FlashGrid:
-        append_grid(static_cast<const float(*)[grid_cols]>(field->value), field->rows, out);
-        break;
-    case DebrisList:
-        append_debris(out);
-        break;
-    case MessageList:
-        append_messages(out);
-        break;
-    }
+    if (field->append)
+        field->append(out);
+    else
+        append_int(*field->value, out);
 }

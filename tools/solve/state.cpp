@@ -14,22 +14,24 @@
 
 namespace {
 
-// The stretches of GameState the rules read: all of it but the flashes with their colours, the
-// falling pieces and the message lines, which take most of its bytes.
-struct Stretch {
-    size_t from, to;
-};
-constexpr Stretch rule_stretches[] = {
-    {0, offsetof(GameState, cellFlash)},
-    {offsetof(GameState, raisedRows), offsetof(GameState, debris)},
-    {offsetof(GameState, escapedCount), offsetof(GameState, messages)},
-    {offsetof(GameState, perfectCount), sizeof(GameState)},
-};
+// Where the fields the rules read end: they come first, together, so one copy takes them all
+// and leaves the flashes, the falling pieces, the camera and the message lines, which take most
+// of GameState's bytes. 0 when a field of another role comes between them.
+constexpr size_t rules_bytes() {
+    size_t end = 0;
+    bool together = true;
+#define RULES_END(type, name, dimensions, role)                                                    \
+    if (role == RulesField && !together) return 0;                                                 \
+    if (role == RulesField) end = offsetof(GameState, name) + sizeof(GameState::name);             \
+    together = together && role == RulesField;
+    GAME_STATE_FIELDS(RULES_END)
+#undef RULES_END
+    return end;
+}
+static_assert(rules_bytes() > 0, "the fields the rules read come first, together");
 
-void copy_rule_stretches(const GameState& from, GameState* to) {
-    for (const Stretch& s : rule_stretches)
-        std::memcpy(reinterpret_cast<char*>(to) + s.from,
-                    reinterpret_cast<const char*>(&from) + s.from, s.to - s.from);
+void copy_rules_fields(const GameState& from, GameState* to) {
+    std::memcpy(to, &from, rules_bytes());
 }
 
 constexpr size_t state_words = sizeof(ProgramState) / 4;
@@ -42,13 +44,13 @@ static_assert(state_words < 65536, "word offsets fit 16 bits");
 
 void save_rules(ProgramState* state) {
     state->rand = game_rand_state();
-    copy_rule_stretches(game_state, &state->game);
+    copy_rules_fields(game_state, &state->game);
     state->input = input_state;
     state->inGame = in_game;
 }
 
 void load_rules(const ProgramState& state) {
-    copy_rule_stretches(state.game, &game_state);
+    copy_rules_fields(state.game, &game_state);
     input_state = state.input;
     set_game_rand_state(state.rand);
     in_game = state.inGame;
@@ -86,11 +88,8 @@ void unpack(const PackedState& packed, ProgramState* state) {
 }
 
 void rest_unread_fields(ProgramState* state) {
-    // What lies between the stretches the rules read.
     char* bytes = reinterpret_cast<char*>(&state->game);
-    for (size_t i = 0; i + 1 < std::size(rule_stretches); ++i)
-        std::memset(bytes + rule_stretches[i].to, 0,
-                    rule_stretches[i + 1].from - rule_stretches[i].to);
+    std::memset(bytes + rules_bytes(), 0, sizeof state->game - rules_bytes());
 }
 
 std::string relative_key() {

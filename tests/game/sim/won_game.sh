@@ -14,6 +14,7 @@ trap 'rm -f "$trace"' EXIT
 status=$?
 if [[ $status != 0 ]]; then
     echo "the replay ended with status $status"
+    echo "if the rules or the state's fields changed on purpose, run scripts/refresh-recordings"
     exit 1
 fi
 last=$(grep ' state ' "$trace" | tail -n 1)
