@@ -10,3 +10,6 @@ foreach(scenario die play shift unwritable deleted long lockedfolder)
                    ${CMAKE_CURRENT_BINARY_DIR}/settings_dialog_${scenario}.png)
   set_tests_properties(settings_dialog_e2e_${scenario} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# The README and the manual page are held to the "How to play" text the game shows.
+target_compile_definitions(settings_tests PRIVATE VORKANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
