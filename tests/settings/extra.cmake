@@ -2,8 +2,9 @@
 target_link_libraries(settings_tests PRIVATE vorkane_platform)
 
 # The dialog as a player meets it: the real program under Xvfb, clicked and typed at with
-# xdotool. The "die" and "long" runs keep screenshots of the dialog as settings_dialog_*.png.
-foreach(scenario die play shift unwritable deleted long lockedfolder)
+# xdotool. The "die", "long" and "sizes" runs keep screenshots of the dialog as
+# settings_dialog_*.png.
+foreach(scenario die play shift unwritable deleted long lockedfolder sizes)
   add_test(NAME settings_dialog_e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/settings/dialog_e2e.sh ${scenario}
                    $<TARGET_FILE:vorkane> $<TARGET_FILE:xclose>
