@@ -46,7 +46,7 @@ void take_wanted_screenshot() {
     screenshot_wanted = false;
     const int width = scr_width, height = scr_height;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    glReadBuffer(GL_BACK);
+    // A double-buffered context reads its back buffer, where this frame is, until the swap.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     const std::string path = next_screenshot_path(user_folder());
