@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window's own keys as a player presses them, in a private X server:
-#   display_keys_e2e.sh help|fullscreen|screenshot|unwritable VORKANE TITLE_PICTURE SHOT_DIR
+#   display_keys_e2e.sh help|bound|fullscreen|screenshot|unwritable VORKANE TITLE_PICTURE SHOT_DIR
 # help: F1 shows "How to play" over the title; Mark closes it without starting a game (F1 opens
 # it again, which it would not while a game starts); F1 closes it; in a game's pause menu F1
 # shows it, and Mark closes it with the menu still open.
+# bound: with Mark bound to F1, F1 is Mark: it starts a game and shows no help.
 # fullscreen: Alt+Enter makes the window the screen's size showing the title, F12 there saves a
 # picture of the screen's size, Alt+Enter again gives the window back at its size, and Mark
 # then starts a game.
@@ -120,6 +121,17 @@ help)
     hold_key space
     e2e_wait_until 10 shows_panel 8-paused-again ||
         e2e_fail "Mark closing the help did not leave the pause menu open"
+    ;;
+bound)
+    e2e_prepare_game "$game" "[config]
+skip=1
+skipmavuko=1
+[key]
+a=282"
+    start_game_window
+    hold_key F1
+    e2e_wait_until 20 shows_no_title 2-game || e2e_fail "F1 bound to Mark did not start a game"
+    shows_help 2-game && e2e_fail "F1 bound to Mark showed the help"
     ;;
 fullscreen)
     e2e_prepare_quiet_game "$game" 640 480
