@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -182,6 +183,22 @@ unsigned int texture_of(TextureId id) {
         deferred = DeferredUpload{};
     }
     return textures[id];
+}
+
+bool write_png_file(const std::string& path, const unsigned char* rgb, int width, int height,
+                    std::string* error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    // A negative stride runs from the last row up: the file's top row is the picture's.
+    const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (png_image_write_to_file(&image, path.c_str(), 0, rgb, stride, nullptr)) return true;
+    *error = image.message[0] ? image.message : "it could not be written";
+    png_image_free(&image);
+    std::remove(path.c_str());
+    return false;
 }
 
 void drop_texture(TextureId id) {

@@ -4,6 +4,7 @@
 #include "assets/assets.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // A PNG decoded in memory, ready to be made a texture.
@@ -18,6 +19,11 @@ struct DecodedPicture {
 // Decodes the PNG in bytes[0, size) without reading outside the range; false when the bytes do
 // not decode. Needs no GL, so it may run on any thread.
 bool decode_png(const unsigned char* bytes, size_t size, DecodedPicture* picture);
+
+// Writes width x height RGB pixels, packed, their rows bottom first (as glReadPixels gives them),
+// as a PNG file at PATH; on failure gives false with a one-line reason and leaves no file.
+bool write_png_file(const std::string& path, const unsigned char* rgb, int width, int height,
+                    std::string* error);
 
 // Makes a new texture object from a decoded picture and leaves it bound, as bind_png_texture.
 unsigned int upload_picture(const DecodedPicture& picture);

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <unistd.h>
 
+DesktopSize desktop_size;
+
 bool open_fltk_display() {
     static int state = 0; // 0 not tried, 1 ready, -1 no display
     if (state == 0) {

@@ -24,3 +24,10 @@ void take_hangup_and_quit_as_term();
 
 // True while a Shift key is down; asks the X server directly, so it works before any window.
 bool shift_key_held();
+
+// The screen's size in pixels as the program found it, before it set a video mode of its own;
+// 0 x 0 while unknown. Start-up reads it; the dialog and the full screen go by it.
+struct DesktopSize {
+    int width, height;
+};
+extern DesktopSize desktop_size;

@@ -36,7 +36,7 @@ class GroupFrame : public Fl_Box {
     }
 };
 
-enum class Control { DefaultButton, Button, Text, RightText, CheckBox, Group, Edit, List };
+enum class Control { DefaultButton, Button, Text, RightText, CheckBox, Group, Edit, List, Panel };
 
 struct ControlDef {
     int id; // 0: a label or frame nothing refers to
@@ -59,6 +59,8 @@ constexpr ControlDef head_controls[] = {
     {ControlScreenBpp, Control::Edit, nullptr, 80, 30, 20, 14},
     {0, Control::Text, "bpp", 105, 35, 11, 8},
     {ControlFullscreen, Control::CheckBox, "Fullscreen", 125, 32, 46, 10},
+    {0, Control::Text, "Monitor modes:", 185, 21, 75, 8},
+    {ControlScreenModes, Control::List, nullptr, 185, 32, 75, units_per_list},
     {0, Control::Group, "Keybind (Keyboard)", 5, 55, 110, 165},
     {0, Control::Group, "Keybind (Game Pad)", 120, 55, 195, 180},
     {0, Control::Text, "Pad:", 125, 68, 45, 8},
@@ -101,6 +103,13 @@ constexpr ControlDef axis_controls[] = {
     {ControlMaxY, Control::Edit, nullptr, 270, 217, 25, 14},
 };
 
+// Below the bindings, the dialog's own addition: the text a newcomer reads first.
+constexpr ControlDef help_controls[] = {
+    {0, Control::Group, "How to play", 5, 240, 310, 150},
+    {ControlHowToPlay, Control::Panel, nullptr, 10, 251, 300, 134},
+};
+constexpr int dialog_height = 395; // units, the bindings' 239 and the help below
+
 void on_play(Fl_Widget*, void*) {
     dialog_play();
 }
@@ -109,6 +118,12 @@ void on_die(Fl_Widget*, void*) {
 }
 void on_pad_changed(Fl_Widget*, void*) {
     dialog_pad_changed();
+}
+void on_mode_chosen(Fl_Widget*, void*) {
+    dialog_mode_chosen();
+}
+void on_key_changed(Fl_Widget*, void*) {
+    dialog_keys_changed();
 }
 
 void add_control(const ControlDef& def) {
@@ -145,6 +160,9 @@ void add_control(const ControlDef& def) {
         widget = list;
         break;
     }
+    case Control::Panel:
+        widget = new_text_panel(x, y, w, h, text_size);
+        break;
     }
     widget->labelsize(text_size);
     widget->argument(def.id);
@@ -163,7 +181,7 @@ int dialog_px_y(int units) {
 void build_config_window() {
     destroy_config_window();
     config_dialog.window =
-        new DialogWindow(dialog_px_x(319), dialog_px_y(239), "vorkane configure");
+        new DialogWindow(dialog_px_x(319), dialog_px_y(dialog_height), "vorkane configure");
     config_dialog.window->callback(on_die); // the close box and Escape
     config_dialog.result = 1;
     for (const ControlDef& def : head_controls)
@@ -174,11 +192,15 @@ void build_config_window() {
             int id = pad ? row.padId : row.keyId, y = pad ? row.padY : row.keyY;
             add_control({0, Control::RightText, row.label, labelX, y + 3, 45, 8});
             add_control({id, Control::List, nullptr, listX, y, 48, units_per_list});
+            if (!pad) dialog_control(id)->callback(on_key_changed);
         }
     }
     for (const ControlDef& def : axis_controls)
         add_control(def);
+    for (const ControlDef& def : help_controls)
+        add_control(def);
     dialog_control(ControlPad)->callback(on_pad_changed);
+    dialog_control(ControlScreenModes)->callback(on_mode_chosen);
     config_dialog.window->end();
 }
 

@@ -8,6 +8,8 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 
+#include "desktop/desktop.h"
+
 #include <string>
 #include <vector>
 
@@ -55,6 +57,11 @@ class NumberEdit : public Fl_Input {
     int fullTextSize_; // the dialog's type size
 };
 
+// Read-only text, wrapped at the panel's width.
+Fl_Widget* new_text_panel(int x, int y, int w, int h, int textSize);
+void set_panel_text(Fl_Widget* panel, const std::string& text);
+std::string panel_text(Fl_Widget* panel);
+
 // The top-level window: it opens with no control focused, as Tab or a click brings one in.
 class DialogWindow : public Fl_Double_Window {
   public:
@@ -99,6 +106,11 @@ void destroy_config_window();
 Fl_Widget* dialog_control(int id);
 ListBox* dialog_list(int id);
 NumberEdit* dialog_edit(int id);
+
+// Controls no setting is shown in: the monitor's sizes, a choice of which fills the width and
+// height, and the "How to play" text for the keys chosen.
+constexpr int ControlScreenModes = 1037;
+constexpr int ControlHowToPlay = 1038;
 Fl_Check_Button* dialog_check(int id);
 
 void fill_general_controls();
@@ -110,10 +122,26 @@ extern void (*dialog_refusal)(const char* text);
 constexpr const char* size_refused_text =
     "The screen's width and height must be whole numbers of pixels above 0.";
 
+// The smallest window the game opens; none may be larger than the screen either.
+constexpr int smallest_width = 320, smallest_height = 240;
+// Why "Play" refuses a window of width x height on a screen of that size (0 x 0: unknown), ""
+// when it does not.
+std::string size_refusal(int width, int height, DesktopSize screen);
+
+// The monitor's modes; SDL's list in the program, none in tests unless they give some.
+extern std::vector<DesktopSize> (*dialog_monitor_modes)();
+// The sizes the list offers, largest first, none twice, each within the limits: the monitor's
+// modes, the screen's own size and the usual sizes of screens.
+std::vector<DesktopSize> offered_sizes(const std::vector<DesktopSize>& monitor, DesktopSize screen);
+
 // The dialog's messages.
 void dialog_init();
 void dialog_play();
 void dialog_die();
 void dialog_pad_changed();
+// A size chosen from the monitor's list: the width and height edits take it.
+void dialog_mode_chosen();
+// A key list changed, or the dialog opened: the "How to play" text names the keys shown.
+void dialog_keys_changed();
 // One tick of the live pad test; the id of the pad list to focus, or 0 for none.
 int dialog_pad_test();

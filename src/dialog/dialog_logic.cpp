@@ -2,7 +2,10 @@
 
 #include "desktop/desktop.h"
 #include "input/input.h"
+#include "settings/how_to_play.h"
 #include "settings/settings.h"
+
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -87,6 +90,43 @@ void raise_max(int axis, const int* maximum) {
         dialog_edit(control_of(maximum))->set_unsigned(static_cast<unsigned>(magnitude));
 }
 
+// The usual sizes of screens, offered beside the monitor's own modes where they fit: a window
+// may take any size, and a monitor may list only its current one.
+constexpr DesktopSize usual_sizes[] = {
+    {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
+    {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200},
+    {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3840, 2160},
+};
+
+bool screen_known(DesktopSize screen) {
+    return screen.width > 0 && screen.height > 0;
+}
+
+// The sizes in the mode list, as offered when the dialog was built.
+std::vector<DesktopSize> listed_sizes;
+
+// Selects the listed size the edits show, or nothing.
+void select_listed_size() {
+    const int width = dialog_edit(ControlScreenWidth)->number();
+    const int height = dialog_edit(ControlScreenHeight)->number();
+    ListBox* list = dialog_list(ControlScreenModes);
+    list->value(-1);
+    for (size_t i = 0; i < listed_sizes.size(); ++i)
+        if (listed_sizes[i].width == width && listed_sizes[i].height == height)
+            list->select_value(static_cast<int>(i));
+}
+
+void fill_mode_list() {
+    listed_sizes = offered_sizes(dialog_monitor_modes(), desktop_size);
+    std::vector<ListBox::Entry> entries;
+    for (size_t i = 0; i < listed_sizes.size(); ++i)
+        entries.push_back(
+            {std::to_string(listed_sizes[i].width) + " x " + std::to_string(listed_sizes[i].height),
+             static_cast<int>(i)});
+    dialog_list(ControlScreenModes)->set_entries(std::move(entries));
+    select_listed_size();
+}
+
 void end_dialog(int result) {
     dialog_pads.close();
     config_dialog.result = result;
@@ -96,6 +136,39 @@ void end_dialog(int result) {
 } // namespace
 
 // No pads: the name is never asked for.
+std::vector<DesktopSize> (*dialog_monitor_modes)() = [] { return std::vector<DesktopSize>(); };
+
+std::string size_refusal(int width, int height, DesktopSize screen) {
+    if (width < smallest_width || height < smallest_height)
+        return "The screen's size must be at least " + std::to_string(smallest_width) + " x " +
+               std::to_string(smallest_height) + " pixels.";
+    if (screen_known(screen) && (width > screen.width || height > screen.height))
+        return "The screen's size must fit the screen, " + std::to_string(screen.width) + " x " +
+               std::to_string(screen.height) + " pixels.";
+    return "";
+}
+
+std::vector<DesktopSize> offered_sizes(const std::vector<DesktopSize>& monitor,
+                                       DesktopSize screen) {
+    std::vector<DesktopSize> sizes = monitor;
+    if (screen_known(screen)) sizes.push_back(screen);
+    sizes.insert(sizes.end(), std::begin(usual_sizes), std::end(usual_sizes));
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
+                               [screen](DesktopSize s) {
+                                   return !size_refusal(s.width, s.height, screen).empty();
+                               }),
+                sizes.end());
+    auto larger = [](DesktopSize a, DesktopSize b) {
+        return a.width != b.width ? a.width > b.width : a.height > b.height;
+    };
+    auto same = [](DesktopSize a, DesktopSize b) {
+        return a.width == b.width && a.height == b.height;
+    };
+    std::sort(sizes.begin(), sizes.end(), larger);
+    sizes.erase(std::unique(sizes.begin(), sizes.end(), same), sizes.end());
+    return sizes;
+}
+
 DialogPads dialog_pads = {no_device<int>,       no_device<const char*, int>,
                           no_device<bool, int>, no_device<void>,
                           no_device<bool>,      no_device<int>,
@@ -163,6 +236,8 @@ void read_controls() {
 
 void dialog_init() {
     fill_general_controls();
+    fill_mode_list();
+    dialog_keys_changed();
     config_dialog.absentPad = pad_id >= dialog_pads.count() ? pad_id : -1;
     if (dialog_pads.count() > 0) {
         refresh_pad_controls();
@@ -182,6 +257,17 @@ void dialog_play() {
         if (config_dialog.window->shown()) dialog_edit(row.controlId)->take_focus();
         return;
     }
+    NumberEdit* width = dialog_edit(ControlScreenWidth);
+    NumberEdit* height = dialog_edit(ControlScreenHeight);
+    const std::string refusal = size_refusal(width->number(), height->number(), desktop_size);
+    if (!refusal.empty()) {
+        dialog_refusal(refusal.c_str());
+        // The edit at fault: the width unless it alone would pass.
+        NumberEdit* fault =
+            size_refusal(width->number(), smallest_height, desktop_size).empty() ? height : width;
+        if (config_dialog.window->shown()) fault->take_focus();
+        return;
+    }
     read_controls();
     // A pad missing while the dialog is up is no choice of none: it may be plugged in again.
     if (pad_id < 0 && config_dialog.absentPad >= 0) pad_id = config_dialog.absentPad;
@@ -196,6 +282,25 @@ void dialog_pad_changed() {
     config_dialog.absentPad = -1;
     read_controls();
     refresh_pad_controls();
+}
+
+void dialog_mode_chosen() {
+    const int chosen = dialog_list(ControlScreenModes)->selected_value();
+    if (chosen < 0 || chosen >= static_cast<int>(listed_sizes.size())) return;
+    dialog_edit(ControlScreenWidth)->set_number(listed_sizes[chosen].width);
+    dialog_edit(ControlScreenHeight)->set_number(listed_sizes[chosen].height);
+}
+
+void dialog_keys_changed() {
+    int buttons[button_count], dirs[direction_count];
+    for (int b = 0; b < button_count; ++b)
+        buttons[b] = dialog_list(control_of(&key_button[b]))->selected_value();
+    for (int d = 0; d < direction_count; ++d)
+        dirs[d] = dialog_list(control_of(&key_dir[d]))->selected_value();
+    std::string text;
+    for (const std::string& paragraph : how_to_play(buttons, dirs))
+        text += (text.empty() ? "" : "\n") + paragraph;
+    set_panel_text(dialog_control(ControlHowToPlay), text);
 }
 
 int dialog_pad_test() {

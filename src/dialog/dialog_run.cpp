@@ -9,6 +9,8 @@
 #include <FL/x.H>
 #include <SDL.h>
 
+#include <vector>
+
 namespace {
 
 constexpr double pad_test_period = 0.016;
@@ -33,6 +35,16 @@ int sdl_pad_axes() {
     return SDL_JoystickNumAxes(joystick);
 }
 
+// The full-screen modes SDL lists for the monitor; none where it lists none or takes any size.
+std::vector<DesktopSize> sdl_monitor_modes() {
+    std::vector<DesktopSize> modes;
+    SDL_Rect** listed = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_OPENGL);
+    if (!listed || listed == reinterpret_cast<SDL_Rect**>(-1)) return modes;
+    for (SDL_Rect** mode = listed; *mode; ++mode)
+        modes.push_back({(*mode)->w, (*mode)->h});
+    return modes;
+}
+
 void pad_test_tick(void*) {
     if (Fl_Widget* list = dialog_control(dialog_pad_test())) list->take_focus();
     Fl::repeat_timeout(pad_test_period, pad_test_tick);
@@ -52,6 +64,7 @@ int run_config_dialog() {
     dialog_pads = {sdl_pad_count,   sdl_pad_name,    open_pad,     close_pad,
                    sdl_pad_is_open, sdl_pad_buttons, sdl_pad_hats, sdl_pad_axes};
     use_sdl_input_devices();
+    dialog_monitor_modes = sdl_monitor_modes;
 
     Fl::scheme("gtk+");
     build_config_window();

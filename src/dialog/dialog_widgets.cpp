@@ -1,6 +1,7 @@
 #include "dialog/dialog_local.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Multiline_Output.H>
 #include <FL/fl_draw.H>
 
 #include <cerrno>
@@ -163,4 +164,30 @@ int DialogWindow::handle(int event) {
     if (event == FL_KEYBOARD && focus == this && Fl::event_key() == FL_Tab)
         return Fl_Double_Window::handle(FL_FOCUS);
     return Fl_Double_Window::handle(event);
+}
+
+namespace {
+
+// A multi-line output wraps its text and scrolls with the keyboard once clicked; unlike FLTK's
+// text display it is made without asking the display for fonts, so tests build it headless.
+class TextPanel : public Fl_Multiline_Output {
+  public:
+    TextPanel(int x, int y, int w, int h, int textSize) : Fl_Multiline_Output(x, y, w, h) {
+        textsize(textSize);
+        wrap(1);
+    }
+};
+
+} // namespace
+
+Fl_Widget* new_text_panel(int x, int y, int w, int h, int textSize) {
+    return new TextPanel(x, y, w, h, textSize);
+}
+
+void set_panel_text(Fl_Widget* panel, const std::string& text) {
+    static_cast<TextPanel*>(panel)->value(text.c_str());
+}
+
+std::string panel_text(Fl_Widget* panel) {
+    return static_cast<TextPanel*>(panel)->value();
 }

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "input/input.h"
+#include "play/help.h"
 #include "play/recording.h"
 #include "title/title.h"
 
@@ -25,6 +26,7 @@ void reset_program_state() {
     forget_puzzle_files();
     apply_switch_defaults();
     return_to_title();
+    help_shown = false;
     switch_menu_open = 0;
     switch_cursor = 0;
 }
@@ -41,8 +43,9 @@ void run_headless_tick() {
     advance_message_scroll();
 }
 
-void update_tick() {
-    sample_input();
+namespace {
+
+void run_rules_tick() {
     if (!replay_input()) return;
     if (in_game) {
         if (update_game()) return_to_title();
@@ -50,4 +53,16 @@ void update_tick() {
         start_game();
     }
     replay_check();
+}
+
+} // namespace
+
+void update_tick() {
+    sample_input();
+    const InputState sampled = input_state;
+    const bool helpTook = help_takes_input();
+    run_rules_tick();
+    // The next tick's edges are the devices' own: a Mark that closed the help and is still
+    // held presses nothing then.
+    if (helpTook) input_state = sampled;
 }

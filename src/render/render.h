@@ -7,6 +7,8 @@
 void draw_game_scene();
 // The title screen: the greeting, or the picture with its blinking prompt and switch menu.
 void draw_title();
+// Gives back the title picture's copy on the screen's scale; a new video mode makes it again.
+void forget_title_copy();
 // The frames counted in the last second, at the bottom left, while the switch asks for it.
 void draw_fps_overlay(int fps);
 // "REPLAY" with the speed and pause at the bottom left while a recording is watched, above the

@@ -90,6 +90,11 @@ static void copy_title_picture(const GLint area[4]) {
     title_copy = {copy, width, height, false};
 }
 
+void forget_title_copy() {
+    if (title_copy.texture != 0) glDeleteTextures(1, &title_copy.texture);
+    title_copy = {};
+}
+
 static void draw_title_picture() {
     GLint area[4];
     glGetIntegerv(GL_VIEWPORT, area);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,18 @@ const KeyName key_names[key_name_count] = {
     {"RMeta", 309},    {"LMeta", 310},   {"LSuper", 311},   {"RSuper", 312},     {"Mode", 313},
     {"Compose", 314},  {"SysRq", 317},   {"Break", 318},    {"Menu", 319},
 };
+
+const char* key_name_of(int code) {
+    for (const KeyName& key : key_names)
+        if (key.code == code) return key.name;
+    return nullptr;
+}
+
+int key_code_named(const char* name) {
+    for (const KeyName& key : key_names)
+        if (std::strcmp(key.name, name) == 0) return key.code;
+    return -1;
+}
 
 SettingDef* find_setting(const char* section, const char* key) {
     for (SettingDef& row : setting_defs)

@@ -76,6 +76,10 @@ struct KeyName {
 };
 constexpr int key_name_count = 114;
 extern const KeyName key_names[key_name_count];
+// The name the table gives a key code, or null for a code it has no name for.
+const char* key_name_of(int code);
+// The code of the key the table names so (letter case as the table has it), or -1.
+int key_code_named(const char* name);
 
 // The settings themselves, by section.
 extern int cfg_skip, cfg_dipsw, cfg_skipmavuko;

@@ -1,5 +1,6 @@
 #include "shell/frame_gl.h"
 
+#include "render/help_draw.h"
 #include "render/render.h"
 #include "render/text_gl.h"
 #include "settings/settings.h"
@@ -37,6 +38,7 @@ void compose_frame() {
         draw_game_scene();
     else
         draw_title();
+    draw_help_overlay();
     draw_fps_overlay(shown_fps.load());
     draw_watch_mark();
 }

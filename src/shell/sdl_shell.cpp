@@ -12,6 +12,7 @@
 
 void draw_frame() {
     compose_frame();
+    take_wanted_screenshot();
     SDL_GL_SwapBuffers();
     ++frame_count;
 }

@@ -10,6 +10,16 @@
 // One frame, including the swap.
 void draw_frame();
 
+// Set by F12: the next frame is saved as a PNG in the user's folder before its swap.
+extern bool screenshot_wanted;
+// Saves the frame just drawn when a screenshot is wanted, and says where on standard error.
+void take_wanted_screenshot();
+
+// The desktop window's own keys: F1 (the help, unless bound), Alt+Enter, F12.
+void take_display_key(const SDL_keysym& key);
+// Between the window and full screen at the desktop's size.
+void toggle_full_screen();
+
 // True for an event that ends the program: Escape pressed, or a close request.
 bool ends_program(const SDL_Event& event);
 

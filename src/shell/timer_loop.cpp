@@ -2,6 +2,7 @@
 // main thread sleeps until one comes, then runs the queued events and ticks.
 #include "shell/shell_platform.h"
 
+#include "desktop/desktop.h"
 #include "dialog/dialog.h"
 #include "game/game.h"
 #include "input/input_platform.h"
@@ -115,6 +116,7 @@ int pump_events() {
             if (event.type == SDL_USEREVENT) ++due_ticks;
             // The viewer's keys; the recording alone gives the rules their input.
             if (watch.on && event.type == SDL_KEYDOWN) take_watch_key(event.key.keysym.sym);
+            if (event.type == SDL_KEYDOWN) take_display_key(event.key.keysym);
         }
         if (stop_signalled) return 1;
         if (due_ticks == 0) return 0;
@@ -149,10 +151,13 @@ void main_loop() {
     }
 }
 
+// Before any mode is set, the video info is the desktop's: its depth, and its size kept for the
+// dialog and the full screen.
 bool desktop_bpp(int* bpp) {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (!info) return false;
     *bpp = info->vfmt->BitsPerPixel;
+    desktop_size = {info->current_w, info->current_h};
     return true;
 }
 

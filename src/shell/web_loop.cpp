@@ -192,7 +192,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_code(int stateIndex) {
 
 // The name the dialog shows for a key code, or null for a code it has no name for.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_key_name(int code) {
-    for (const KeyName& name : key_names)
-        if (name.code == code) return name.name;
-    return nullptr;
+    return key_name_of(code);
 }

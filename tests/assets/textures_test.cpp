@@ -11,6 +11,9 @@
 #include <png.h>
 
 #include <cstdio>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -353,3 +356,78 @@ TEST(TexturesDeathTest, AMissingPictureLoadedAheadEndsWithItsMessageOnceTheWindo
         "video mode set\nFatal: Corrupted EXE file, re-download please!\n\nInternal error: file "
         "not found\\.");
 }
+
+namespace {
+
+// The writer takes rows bottom first, as the frame is read: the file's first row is the last
+// one given, and the decoder reads back every pixel. A folder that is not there is refused with
+// a reason and leaves no file.
+TEST(PngWriter, WritesRowsBottomFirstAndRefusesWhereItCannotWrite) {
+    const int width = 3, height = 2;
+    const std::vector<unsigned char> bottomFirst = {
+        10,  20,  30,  40,  50,  60,  70,  80,  90,  // the bottom row
+        100, 110, 120, 130, 140, 150, 160, 170, 180, // the top row
+    };
+    const std::string path = testing::TempDir() + "png_writer_test.png";
+    std::string error;
+    ASSERT_TRUE(write_png_file(path, bottomFirst.data(), width, height, &error)) << error;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(file);
+    std::remove(path.c_str());
+    DecodedPicture picture;
+    ASSERT_TRUE(decode_png(bytes.data(), bytes.size(), &picture));
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    ASSERT_FALSE(picture.alpha);
+    const std::vector<unsigned char> topFirst(bottomFirst.begin() + 9, bottomFirst.end());
+    std::vector<unsigned char> expected = topFirst;
+    expected.insert(expected.end(), bottomFirst.begin(), bottomFirst.begin() + 9);
+    EXPECT_EQ(picture.pixels, expected);
+
+    const std::string nowhere = testing::TempDir() + "no-such-folder/shot.png";
+    error.clear();
+    EXPECT_FALSE(write_png_file(nowhere, bottomFirst.data(), width, height, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(access(nowhere.c_str(), F_OK), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A disk that fills up halfway through the picture: refused with a reason, nothing left behind.
+TEST(PngWriter, AFullDiskLeavesNoPartOfThePicture) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
+    char pattern[] = "/tmp/vorkane-png-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        rmdir(dir.c_str());
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    // Noise does not deflate: 64 x 64 pixels take about 12 KiB, and the disk has 16 less 8.
+    std::vector<unsigned char> noise(64 * 64 * 3);
+    unsigned seed = 1;
+    for (unsigned char& byte : noise)
+        byte = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    {
+        std::FILE* filler = std::fopen((dir + "/filler").c_str(), "wb");
+        const std::vector<char> block(8192, 'f');
+        std::fwrite(block.data(), 1, block.size(), filler);
+        std::fclose(filler);
+    }
+    const std::string path = dir + "/shot.png";
+    std::string error;
+    const bool written = write_png_file(path, noise.data(), 64, 64, &error);
+    const bool left = access(path.c_str(), F_OK) == 0;
+    umount2(dir.c_str(), MNT_DETACH);
+    rmdir(dir.c_str());
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(left);
+}
+
+} // namespace

@@ -15,6 +15,9 @@
 #             lines kept; once the player may not write it, ~/.config/vorkane/vorkane.ini is
 #             used and the file beside the program stays as it is
 # deleted     the program's file removed while the dialog is open: Enter saves to vorkane.ini
+# sizes       the "How to play" panel shows text; a width larger than the screen is refused with
+#             a message box, the dialog staying open, and once mended the game window opens at
+#             the size typed
 set -u
 scenario=$1
 game=$2
@@ -73,7 +76,7 @@ die)
         w=$(e2e_wait_window "$dialog" 20) || e2e_fail "$way: no dialog"
         window_exists vorkane && e2e_fail "$way: the game window opened before the dialog closed"
         read -r width height <<<"$(e2e_window_size "$w")"
-        [ "$width $height" = "638 418" ] || e2e_fail "dialog is ${width}x$height"
+        [ "$width $height" = "638 691" ] || e2e_fail "dialog is ${width}x$height"
         e2e_wait_drawn "$w" "$E2E_DIR/dialog.png" || e2e_fail "$way: the dialog is not drawn"
         if [ "$way" = click ]; then
             [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
@@ -172,6 +175,41 @@ long)
     done
     e2e_dialog_click "$w" 290 29 # "Die"
     expect_exit_without_game_window die
+    ;;
+sizes)
+    rm -f "$ini"
+    e2e_launch SDL_AUDIODRIVER=dummy
+    w=$(e2e_wait_window "$dialog" 20) || e2e_fail "no dialog"
+    e2e_wait_drawn "$w" "$E2E_DIR/dialog.png" || e2e_fail "the dialog is not drawn"
+    [ -n "$shot" ] && cp "$E2E_DIR/dialog.png" "$shot"
+    # The panel's inside, below the bindings: dark letters on white.
+    left=$(e2e_dialog_px_x 12) top=$(e2e_dialog_px_y 253)
+    ink=$(/usr/bin/convert "$E2E_DIR/dialog.png" \
+        -crop "$(($(e2e_dialog_px_x 296)))x$(($(e2e_dialog_px_y 60)))+$left+$top" +repage \
+        -fx 'max(r,g,b)<0.4' -format '%[fx:mean]' info:)
+    awk -v i="$ink" 'BEGIN { exit !(i > 0.02) }' || e2e_fail "the How to play panel shows no text ($ink)"
+    type_width() {
+        e2e_dialog_click "$w" 20 37
+        xdotool key ctrl+a
+        xdotool type --delay 50 "$1"
+    }
+    dialogs() { xdotool search --onlyvisible --name "^$dialog\$" 2>/dev/null | wc -l; }
+    dialogs_are() { [ "$(dialogs)" = "$1" ]; }
+    type_width 2000
+    e2e_dialog_click "$w" 290 12 # "Play"
+    e2e_wait_until 10 dialogs_are 2 || e2e_fail "no message box for a width beyond the screen"
+    box=$(xdotool search --onlyvisible --name "^$dialog\$" | grep -vx "$w" | head -n 1)
+    e2e_focus "$box"
+    e2e_key Return
+    e2e_wait_until 10 dialogs_are 1 || e2e_fail "the message box did not close"
+    window_exists vorkane && e2e_fail "the game window opened for a width beyond the screen"
+    [ -f "$ini" ] && e2e_fail "the refused size was saved"
+    type_width 1024
+    e2e_dialog_click "$w" 290 12
+    g=$(e2e_wait_window vorkane 20) || e2e_fail "no game window after the mended size"
+    read -r width height <<<"$(e2e_window_size "$g")"
+    [ "$width $height" = "1024 480" ] || e2e_fail "game window ${width}x$height, typed 1024x480"
+    quit_game "$g"
     ;;
 lockedfolder)
     # The program's folder is root's; the player's home is their own.

@@ -10,6 +10,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,6 +248,109 @@ TEST_F(ConfigDialog, PlayRefusesAScreenSizeOfNoPixels) {
     EXPECT_TRUE(refusals.empty());
     EXPECT_EQ(config_dialog.result, 0);
     EXPECT_EQ(scr_width, 320);
+}
+
+// Under 320 x 240, or larger than the screen, is refused as a size of no pixels is, with its
+// own message; a screen of unknown size limits nothing above.
+TEST_F(ConfigDialog, PlayRefusesASizeUnderTheSmallestOrBeyondTheScreen) {
+    const DesktopSize savedScreen = desktop_size;
+    const std::string small = "The screen's size must be at least 320 x 240 pixels.";
+    const std::string large = "The screen's size must fit the screen, 1024 x 768 pixels.";
+    const struct {
+        DesktopSize screen;
+        const char *width, *height;
+        std::string refusal; // "" when Play goes ahead
+    } cases[] = {
+        {{1024, 768}, "319", "240", small},  {{1024, 768}, "320", "239", small},
+        {{1024, 768}, "1025", "768", large}, {{1024, 768}, "1024", "769", large},
+        {{1024, 768}, "320", "240", ""},     {{1024, 768}, "1024", "768", ""},
+        {{0, 0}, "5000", "4000", ""},        {{0, 0}, "319", "4000", small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        for (SettingDef& row : setting_defs)
+            *row.value = row.defaultValue;
+        desktop_size = c.screen;
+        build_config_window();
+        dialog_init();
+        refusals.clear();
+        config_dialog.result = -1;
+        dialog_edit(ControlScreenWidth)->value(c.width);
+        dialog_edit(ControlScreenHeight)->value(c.height);
+        dialog_play();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(refusals.empty());
+            EXPECT_EQ(config_dialog.result, 0);
+            EXPECT_EQ(scr_width, std::atoi(c.width));
+        } else {
+            EXPECT_EQ(refusals, std::vector<std::string>{c.refusal});
+            EXPECT_EQ(config_dialog.result, -1);
+            EXPECT_EQ(scr_width, 640);
+            EXPECT_EQ(scr_height, 480);
+        }
+    }
+    desktop_size = savedScreen;
+}
+
+TEST_F(ConfigDialog, OffersTheMonitorsModesAndTheUsualSizesThatFit) {
+    using Sizes = std::vector<DesktopSize>;
+    auto text = [](const Sizes& sizes) {
+        std::string all;
+        for (DesktopSize s : sizes)
+            all += std::to_string(s.width) + "x" + std::to_string(s.height) + " ";
+        return all;
+    };
+    const struct {
+        Sizes monitor;
+        DesktopSize screen;
+        std::string offered;
+    } cases[] = {
+        {{}, {1024, 768}, "1024x768 800x600 640x480 "},
+        {{{1024, 768}, {720, 400}, {1024, 768}, {320, 200}},
+         {1024, 768},
+         "1024x768 800x600 720x400 640x480 "},
+        {{{2000, 100}, {5000, 3000}}, {1280, 720}, "1280x720 800x600 640x480 "},
+        {{{1000, 700}}, {1000, 700}, "1000x700 800x600 640x480 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(offered_sizes(c.monitor, c.screen)), c.offered);
+    // With the screen unknown, every usual size is offered.
+    EXPECT_EQ(offered_sizes({}, {0, 0}).size(), 17u);
+}
+
+TEST_F(ConfigDialog, AModeChosenFillsTheSizeAndTheLoadedSizeIsShownChosen) {
+    const DesktopSize savedScreen = desktop_size;
+    auto* savedModes = dialog_monitor_modes;
+    desktop_size = {1280, 1024};
+    dialog_monitor_modes = [] { return std::vector<DesktopSize>{{1280, 1024}, {1152, 864}}; };
+    scr_width = 800, scr_height = 600;
+    dialog_init();
+    EXPECT_EQ(shown(ControlScreenModes), "800 x 600");
+    pick(ControlScreenModes, "1152 x 864");
+    EXPECT_EQ(dialog_edit(ControlScreenWidth)->number(), 1152);
+    EXPECT_EQ(dialog_edit(ControlScreenHeight)->number(), 864);
+    dialog_play();
+    EXPECT_EQ(scr_width, 1152);
+    EXPECT_EQ(scr_height, 864);
+    scr_width = 700;
+    dialog_init();
+    EXPECT_EQ(shown(ControlScreenModes), "") << "no listed size is 700 x 864";
+    desktop_size = savedScreen;
+    dialog_monitor_modes = savedModes;
+}
+
+// The text names the keys the lists show, as they change, before anything is stored.
+TEST_F(ConfigDialog, HowToPlayNamesTheKeysShown) {
+    dialog_init();
+    auto text = [] { return panel_text(dialog_control(ControlHowToPlay)); };
+    EXPECT_NE(text().find("Space is Mark"), std::string::npos) << text();
+    EXPECT_NE(text().find("On the title screen Space starts a game"), std::string::npos);
+    pick(ControlKeyMark, "Return");
+    pick(ControlKeyLeft, "A");
+    EXPECT_NE(text().find("Return is Mark"), std::string::npos) << text();
+    EXPECT_NE(text().find("On the title screen Return starts a game"), std::string::npos);
+    EXPECT_NE(text().find("Up, Down, A and Right walk"), std::string::npos);
+    EXPECT_EQ(key_button[Mark], 32) << "nothing is stored before Play";
 }
 
 TEST_F(ConfigDialog, TextsThatAreNoNumberAreStoredAsZero) {

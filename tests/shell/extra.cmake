@@ -48,3 +48,14 @@ if(vorkane_hardened)
   add_test(NAME shell_hardened
            COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/check_hardening.sh $<TARGET_FILE:vorkane>)
 endif()
+
+# The window's own keys: F1's help over the title and the pause menu (or Mark, bound to F1),
+# Alt+Enter's full screen, F12's screenshots, saved or refused. Screenshots of each step are
+# kept in display_keys/.
+foreach(scenario help bound fullscreen screenshot unwritable)
+  add_test(NAME shell_display_keys_${scenario}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/display_keys_e2e.sh ${scenario}
+                   $<TARGET_FILE:vorkane> ${CMAKE_SOURCE_DIR}/data/vt.png
+                   ${CMAKE_CURRENT_BINARY_DIR}/display_keys)
+  set_tests_properties(shell_display_keys_${scenario} PROPERTIES TIMEOUT 180)
+endforeach()
