@@ -6,6 +6,7 @@
 #include "assets/assets.h"
 #include "tick.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum CellState : int { Empty = 0, GreenMark = 1, Marked = 2, Armed = 3 };
@@ -172,6 +173,20 @@ struct GameState {
 #define GAME_STATE_DECLARE(type, name, dimensions, role) type name dimensions;
     GAME_STATE_FIELDS(GAME_STATE_DECLARE)
 #undef GAME_STATE_DECLARE
+};
+
+// Where each field lies in GameState, in the list's order.
+struct GameStateField {
+    const char* name;
+    size_t offset;
+    size_t size;
+    FieldRole role;
+};
+constexpr GameStateField game_state_fields[] = {
+#define GAME_STATE_FIELD(type, name, dimensions, role)                                             \
+    {#name, offsetof(GameState, name), sizeof(GameState::name), role},
+    GAME_STATE_FIELDS(GAME_STATE_FIELD)
+#undef GAME_STATE_FIELD
 };
 
 extern GameState game_state;

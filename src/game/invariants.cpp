@@ -51,12 +51,20 @@ template <typename T, size_t n> bool finite(const T (&values)[n]) {
     return true;
 }
 
+struct FiniteCheck {
+    bool (*holds)();
+    const char* fault;
+};
+const FiniteCheck finite_checks[] = {
+#define FINITE_CHECK(type, name, dimensions, role)                                                 \
+    {[] { return finite(game_state.name); }, #name " holds a real that is not a finite number"},
+    GAME_STATE_FIELDS(FINITE_CHECK)
+#undef FINITE_CHECK
+};
+
 const char* check_finite() {
-    const GameState& g = game_state;
-#define CHECK_FINITE(type, name, dimensions, role)                                                 \
-    if (!finite(g.name)) return #name " holds a real that is not a number or not finite";
-    GAME_STATE_FIELDS(CHECK_FINITE)
-#undef CHECK_FINITE
+    for (const FiniteCheck& check : finite_checks)
+        if (!check.holds()) return check.fault;
     return nullptr;
 }
 

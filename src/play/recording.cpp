@@ -364,12 +364,10 @@ unsigned puzzle_files_check() {
 static_assert(sizeof(DebrisPiece) == 9 * 4, "a falling piece is nine 4-byte fields");
 
 unsigned rules_check_value() {
-    const GameState& g = game_state;
+    const char* state = reinterpret_cast<const char*>(&game_state);
     Hash h;
-#define HASH_FIELD(type, name, dimensions, role)                                                   \
-    if (role != ViewField) h.add(&g.name, sizeof g.name);
-    GAME_STATE_FIELDS(HASH_FIELD)
-#undef HASH_FIELD
+    for (const GameStateField& field : game_state_fields)
+        if (field.role != ViewField) h.add(state + field.offset, field.size);
     h.add(in_game);
     h.add(greeting_timer);
     h.add(start_delay);

@@ -20,12 +20,11 @@ namespace {
 constexpr size_t rules_bytes() {
     size_t end = 0;
     bool together = true;
-#define RULES_END(type, name, dimensions, role)                                                    \
-    if (role == RulesField && !together) return 0;                                                 \
-    if (role == RulesField) end = offsetof(GameState, name) + sizeof(GameState::name);             \
-    together = together && role == RulesField;
-    GAME_STATE_FIELDS(RULES_END)
-#undef RULES_END
+    for (const GameStateField& field : game_state_fields) {
+        if (field.role == RulesField && !together) return 0;
+        if (field.role == RulesField) end = field.offset + field.size;
+        together = together && field.role == RulesField;
+    }
     return end;
 }
 static_assert(rules_bytes() > 0, "the fields the rules read come first, together");
