@@ -24,10 +24,10 @@ void draw_title_frames(benchmark::State& state, float greeting) {
     scr_height = screen.height();
     init_gl_state();
     reset_program_state();
-    greeting_timer = greeting;
-    title_clock = 0.25f; // the prompt half faded in
-    switch_menu_open = 1;
-    sw_show_fps = 1;
+    title_state.greetingTimer = greeting;
+    title_state.titleClock = 0.25f; // the prompt half faded in
+    switch_menu.open = 1;
+    rule_switches.showFps = 1;
     for (auto _ : state) {
         compose_frame();
         glFinish();

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (puzzleFilesLoaded != ((choice & 3) == 0)) std::abort();
     apply_switch_defaults();
     const int hidden_ratios[] = {0, 0, 30, 100};
-    sw_hidden = hidden_ratios[choice >> 2 & 3];
+    rule_switches.hidden = hidden_ratios[choice >> 2 & 3];
     game_srand(seed);
 
     for (int width = 4; width <= grid_cols; ++width)

@@ -208,18 +208,24 @@ struct DipSwitchDef {
 constexpr int switch_count = 12;
 extern DipSwitchDef dip_switches[switch_count];
 
-extern int sw_stage_select;
-extern int sw_waves;
-extern int sw_hidden;
-extern int sw_hatenabox;
-extern int sw_erase_mode;
-extern int sw_elevate_mode;
-extern int sw_perfect_mode;
-extern int sw_filter_by_mark;
-extern int sw_use_enemy;
-extern int sw_re_green;
-extern int sw_re_black;
-extern int sw_show_fps;
+// The switches' values, in the menu's order: one record, set to their defaults, copied and
+// hashed whole.
+struct RuleSwitches {
+    int stageSelect;
+    int waves;
+    int hidden;
+    int hatenabox;
+    int eraseMode;
+    int elevateMode;
+    int perfectMode;
+    int filterByMark;
+    int useEnemy;
+    int reGreen;
+    int reBlack;
+    int showFps;
+};
+static_assert(sizeof(RuleSwitches) == switch_count * sizeof(int), "one int for each switch");
+extern RuleSwitches rule_switches;
 
 void apply_switch_defaults();
 // The row whose label matches, or null.

@@ -8,7 +8,7 @@
 // runs in phase 15 of the same tick instead of after the wait.
 static void resolve_at_once_if_cube(int row, int col) {
     GameState& g = game_state;
-    if (sw_erase_mode == 1 && g.stepTimer > 0 && cube_on_cell(row, col))
+    if (rule_switches.eraseMode == 1 && g.stepTimer > 0 && cube_on_cell(row, col))
         g.stepTimer = resolve_this_tick;
 }
 
@@ -23,7 +23,7 @@ static void press_mark(int col, int row) {
     }
     if (g.perfectTimer != 0 || g.cells[row][col] != Empty) return;
     // With ELEVATE MODE 0 the rows the block is still rising over take no mark.
-    bool allowed = sw_elevate_mode == 1 || g.riseTimer <= 0 || row >= g.waveRows;
+    bool allowed = rule_switches.elevateMode == 1 || g.riseTimer <= 0 || row >= g.waveRows;
     if (allowed) {
         g.markCol = col;
         g.markRow = row;
@@ -43,12 +43,12 @@ static void blast_around(int centreRow, int centreCol) {
         for (int c = centreCol - 1; c <= centreCol + 1; ++c) {
             if (c < 0 || c >= g.platformWidth) continue;
             bool isMark = g.ownMarkActive && c == g.markCol && j == g.markRow;
-            if (sw_filter_by_mark == 0 && isMark) {
+            if (rule_switches.filterByMark == 0 && isMark) {
                 g.markPlaced = 0;
                 g.ownMarkActive = 0;
             }
             CellState& cell = g.cells[j][c];
-            if (cell == Empty || (cell == Marked && sw_filter_by_mark == 0)) cell = Armed;
+            if (cell == Empty || (cell == Marked && rule_switches.filterByMark == 0)) cell = Armed;
             resolve_at_once_if_cube(j, c);
         }
     }
@@ -123,14 +123,14 @@ static CaptureTally capture_on_armed_cells() {
     GameState& g = game_state;
     CaptureTally tally = {0, 0, false};
     // ERASE MODE 0 uses up every armed cell of the platform; 1 only those that capture.
-    int first = sw_erase_mode == 0 ? 0 : g.puzzleFront;
-    int end = sw_erase_mode == 0 ? g.platformLength : g.puzzleFront + g.puzzleDepth;
+    int first = rule_switches.eraseMode == 0 ? 0 : g.puzzleFront;
+    int end = rule_switches.eraseMode == 0 ? g.platformLength : g.puzzleFront + g.puzzleDepth;
     for (int j = first; j < end; ++j)
         for (int c = 0; c < g.platformWidth; ++c) {
             if (g.cells[j][c] != Armed) continue;
-            if (sw_erase_mode == 0) g.cells[j][c] = Empty;
+            if (rule_switches.eraseMode == 0) g.cells[j][c] = Empty;
             if (!cube_on_cell(j, c)) continue;
-            if (sw_erase_mode == 1) g.cells[j][c] = Empty;
+            if (rule_switches.eraseMode == 1) g.cells[j][c] = Empty;
             capture_cell(j, c, tally);
         }
     return tally;
@@ -172,7 +172,7 @@ void resolve_step() {
         g.perfectPossible = 0;
     }
     if (tally.hits > 0) return;
-    if (sw_erase_mode == 1) disarm_platform();
+    if (rule_switches.eraseMode == 1) disarm_platform();
     if (g.gameOverTime != 0) {
         // A lost game starts no further puzzle. The step timer starts again, and with it the
         // next resolution, so no roll comes: the cubes on the platform stay where they are.

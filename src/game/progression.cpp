@@ -30,7 +30,7 @@ void new_game() {
     unsigned seed = game_seed_fixed ? game_fixed_seed : static_cast<unsigned>(std::time(nullptr));
     game_srand(seed);
     if (seed_observer) seed_observer(seed);
-    g.stageIndex = sw_stage_select;
+    g.stageIndex = rule_switches.stageSelect;
     g.score = 0;
     g.allStagesCleared = 0;
     g.cameraIndex = 0;
@@ -73,7 +73,7 @@ void begin_stage() {
     g.puzzleDepth = 0;
     g.stepTimer = 0;
 
-    if (puzzleFilesLoaded && sw_use_enemy) {
+    if (puzzleFilesLoaded && rule_switches.useEnemy) {
         g.stepsPar = 0;
         g.stepsUsed = 0;
     } else {
@@ -134,7 +134,7 @@ bool run_block_rise() {
     g.riseTimer = 0;
     if (g.gameOverTime != 0) return true;
     if (g.raisedRows < g.waveRows) {
-        if (sw_elevate_mode == 1) {
+        if (rule_switches.elevateMode == 1) {
             for (CellState& cell : g.cells[g.raisedRows])
                 cell = Empty;
             if (g.markPlaced && g.markRow == g.raisedRows) g.markPlaced = 0;
@@ -156,11 +156,11 @@ bool run_block_rise() {
 void change_wave() {
     GameState& g = game_state;
     g.waveIndex += 1;
-    if (g.waveIndex < sw_waves) {
+    if (g.waveIndex < rule_switches.waves) {
         g.riseTimer = 0.2f;
         g.waveClock = 0;
         g.waveRows = wave_rows(g.waveIndex);
-        if (sw_elevate_mode == 0) {
+        if (rule_switches.elevateMode == 0) {
             clear_rows(g.waveRows);
             if (g.markPlaced) {
                 g.markPlaced = 0;

@@ -75,8 +75,8 @@ void read_file_puzzle(int group, int depth, int width) {
 }
 
 void generate_puzzle(int depth, int width) {
-    double green = sw_re_green * percent;
-    double greenOrBlack = (sw_re_green + sw_re_black) * percent;
+    double green = rule_switches.reGreen * percent;
+    double greenOrBlack = (rule_switches.reGreen + rule_switches.reBlack) * percent;
     for (int r = 0; r < depth; ++r)
         for (int c = 0; c < width; ++c) {
             double x = draw_fraction();
@@ -86,8 +86,8 @@ void generate_puzzle(int depth, int width) {
 }
 
 void hide_cubes(int depth, int width) {
-    if (sw_hidden <= 0) return;
-    double hidden = sw_hidden * percent;
+    if (rule_switches.hidden <= 0) return;
+    double hidden = rule_switches.hidden * percent;
     for (int r = 0; r < depth; ++r)
         for (int c = 0; c < width; ++c)
             if (draw_fraction() <= hidden && game_state.puzzle[r][c] == Normal)
@@ -111,7 +111,7 @@ void load_puzzle_files_here_or(const char* directory, const char* installedDirec
 
 int switch_maximum(int row, bool filesLoaded) {
     const DipSwitchDef& def = dip_switches[row];
-    if (def.value != &sw_use_enemy) return def.maximum;
+    if (def.value != &rule_switches.useEnemy) return def.maximum;
     return filesLoaded ? 1 : 0;
 }
 
@@ -147,7 +147,8 @@ void start_puzzle(int depth) {
             for (int c = 0; c < width; ++c)
                 g.puzzle[r][c] = g.puzzleSaved[r][c];
     } else {
-        int group = puzzleFilesLoaded && sw_use_enemy ? find_puzzle_group(width, depth) : -1;
+        int group =
+            puzzleFilesLoaded && rule_switches.useEnemy ? find_puzzle_group(width, depth) : -1;
         if (group >= 0)
             read_file_puzzle(group, depth, width);
         else

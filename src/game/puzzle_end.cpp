@@ -32,7 +32,7 @@ static const PerfectReward& perfect_reward() {
 }
 
 static int perfect_mode() {
-    return sw_perfect_mode == 0 ? 0 : 1;
+    return rule_switches.perfectMode == 0 ? 0 : 1;
 }
 
 static void start_perfect() {

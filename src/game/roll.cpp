@@ -66,7 +66,7 @@ static void complete_step() {
         play_sample(SampleTm2rBom26CR);
         if (g.stepCounting) g.stepsUsed += 1;
     }
-    if (sw_erase_mode == 1 && armed_cube_in_puzzle()) g.stepTimer = resolve_this_tick;
+    if (rule_switches.eraseMode == 1 && armed_cube_in_puzzle()) g.stepTimer = resolve_this_tick;
 }
 
 void roll_puzzle(int col, int row) {

@@ -16,32 +16,21 @@ const StageInfo stage_table[stage_count] = {
     {'F', "FINAL", SampleFinal, 7, 25, {{9, 1}, {9, 1}, {9, 1}, {9, 1}}},
 };
 
-int sw_stage_select;
-int sw_waves;
-int sw_hidden;
-int sw_hatenabox;
-int sw_erase_mode;
-int sw_elevate_mode;
-int sw_perfect_mode;
-int sw_filter_by_mark;
-int sw_use_enemy;
-int sw_re_green;
-int sw_re_black;
-int sw_show_fps;
+RuleSwitches rule_switches;
 
 DipSwitchDef dip_switches[switch_count] = {
-    {"STAGE SELECT", "", &sw_stage_select, OneBased, 0, 0, 8},
-    {"WAVES", "", &sw_waves, Plain, 4, 1, 4},
-    {"HIDDEN", "%", &sw_hidden, Plain, 0, 0, 100},
-    {"HATENABOX", "", &sw_hatenabox, OnOff, 0, 0, 0},
-    {"ERASE MODE", "", &sw_erase_mode, FirstFinal, 1, 0, 1},
-    {"ELEVATE MODE", "", &sw_elevate_mode, FirstFinal, 1, 0, 1},
-    {"PERFECT MODE", "", &sw_perfect_mode, FirstFinal, 1, 0, 1},
-    {"FILTER BY MARK", "", &sw_filter_by_mark, OnOff, 1, 0, 1},
-    {"USE ENEMY", "", &sw_use_enemy, OnOff, 0, 0, 0},
-    {"RE GREEN", "%", &sw_re_green, Plain, 30, 0, 100},
-    {"RE BLACK", "%", &sw_re_black, Plain, 20, 0, 100},
-    {"SHOW FPS", "", &sw_show_fps, OnOff, 0, 0, 1},
+    {"STAGE SELECT", "", &rule_switches.stageSelect, OneBased, 0, 0, 8},
+    {"WAVES", "", &rule_switches.waves, Plain, 4, 1, 4},
+    {"HIDDEN", "%", &rule_switches.hidden, Plain, 0, 0, 100},
+    {"HATENABOX", "", &rule_switches.hatenabox, OnOff, 0, 0, 0},
+    {"ERASE MODE", "", &rule_switches.eraseMode, FirstFinal, 1, 0, 1},
+    {"ELEVATE MODE", "", &rule_switches.elevateMode, FirstFinal, 1, 0, 1},
+    {"PERFECT MODE", "", &rule_switches.perfectMode, FirstFinal, 1, 0, 1},
+    {"FILTER BY MARK", "", &rule_switches.filterByMark, OnOff, 1, 0, 1},
+    {"USE ENEMY", "", &rule_switches.useEnemy, OnOff, 0, 0, 0},
+    {"RE GREEN", "%", &rule_switches.reGreen, Plain, 30, 0, 100},
+    {"RE BLACK", "%", &rule_switches.reBlack, Plain, 20, 0, 100},
+    {"SHOW FPS", "", &rule_switches.showFps, OnOff, 0, 0, 1},
 };
 
 void apply_switch_defaults() {

@@ -83,7 +83,7 @@ CameraView perfect_path(const GameState& g, CameraView v, Vec3f eyeGoal, Vec3f t
         const float k = 5 * (0.2f - (m - 2));
         return {mix(v.eye, eyeGoal, k), mix(v.target, targetGoal, k), false};
     }
-    if (m > 1) return sw_perfect_mode == 0 ? CameraView{eyeGoal, targetGoal, true} : v;
+    if (m > 1) return rule_switches.perfectMode == 0 ? CameraView{eyeGoal, targetGoal, true} : v;
     if (m > 0) return {glide(v.eye, g.cameraEye), glide(v.target, g.cameraTarget), true};
     return v;
 }
@@ -92,7 +92,7 @@ CameraView perfect_path(const GameState& g, CameraView v, Vec3f eyeGoal, Vec3f t
 // does not approach it that way.
 float overview_approach_steps(const GameState& g, bool skipping) {
     const float m = g.perfectTimer;
-    if (sw_perfect_mode == 1 && m > 1) return m > 1.7f ? 4 : 8;
+    if (rule_switches.perfectMode == 1 && m > 1) return m > 1.7f ? 4 : 8;
     if (skipping && (m == 0 || m > 2)) return 10;
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 // On the title while no game is starting, or in a game with its pause menu open.
 bool help_may_show() {
-    return in_game ? game_state.paused != 0 : start_delay <= 0;
+    return in_game ? game_state.paused != 0 : title_state.startDelay <= 0;
 }
 
 } // namespace

@@ -10,10 +10,7 @@ int in_game;
 
 void return_to_title() {
     in_game = 0;
-    greeting_timer = 0;
-    start_delay = 0;
-    title_clock = 0;
-    code_step = 0;
+    title_state = TitleState{};
 }
 
 void reset_program_state() {
@@ -27,8 +24,7 @@ void reset_program_state() {
     apply_switch_defaults();
     return_to_title();
     help_shown = false;
-    switch_menu_open = 0;
-    switch_cursor = 0;
+    switch_menu = SwitchMenu{};
 }
 
 void start_game() {

@@ -199,8 +199,8 @@ void note_seed(unsigned seed) {
 
 void start_from_recording() {
     const RecordingStart& s = replay.start;
-    greeting_timer = s.greeting ? greeting_seconds : 0;
-    switch_menu_open = s.switchMenuOpen;
+    title_state.greetingTimer = s.greeting ? greeting_seconds : 0;
+    switch_menu.open = s.switchMenuOpen;
     for (int i = 0; i < switch_count; ++i)
         *dip_switches[i].value = s.switches[i];
     file_puzzle_pick = s.filePuzzlePick;
@@ -342,8 +342,8 @@ void apply_recorded_input(const RecordedInput& input) {
 
 RecordingStart recording_start_from_state() {
     RecordingStart s{};
-    s.greeting = greeting_timer > 0 ? 1 : 0;
-    s.switchMenuOpen = switch_menu_open ? 1 : 0;
+    s.greeting = title_state.greetingTimer > 0 ? 1 : 0;
+    s.switchMenuOpen = switch_menu.open ? 1 : 0;
     for (int i = 0; i < switch_count; ++i)
         s.switches[i] = *dip_switches[i].value;
     s.puzzleFilesLoaded = puzzleFilesLoaded ? 1 : 0;
@@ -369,14 +369,9 @@ unsigned rules_check_value() {
     for (const GameStateField& field : game_state_fields)
         if (field.role != ViewField) h.add(state + field.offset, field.size);
     h.add(in_game);
-    h.add(greeting_timer);
-    h.add(start_delay);
-    h.add(title_clock);
-    h.add(code_step);
-    h.add(switch_menu_open);
-    h.add(switch_cursor);
-    for (const DipSwitchDef& row : dip_switches)
-        h.add(*row.value);
+    h.add(title_state);
+    h.add(switch_menu);
+    h.add(rule_switches);
     h.add(game_rand_state());
     return h.value;
 }

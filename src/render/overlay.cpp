@@ -65,7 +65,7 @@ static void draw_status() {
     draw_text_run(&stage_table[g.stageIndex].label, 1, 14, 14, left_run(32, 32));
     end_text();
 
-    for (int w = 0; w < sw_waves; ++w) {
+    for (int w = 0; w < rule_switches.waves; ++w) {
         float x = 52.0f + 30.0f * static_cast<float>(w);
         glColor4f(1, 1, 1, 1);
         draw_rectangle(x, 10, 27, 17);
@@ -136,7 +136,7 @@ static void draw_again() {
 }
 
 static const char* perfect_text() {
-    if (sw_perfect_mode != 1 || !sw_use_enemy) return "Perfect!";
+    if (rule_switches.perfectMode != 1 || !rule_switches.useEnemy) return "Perfect!";
     // The word compares the steps with the par as they stand, so a par of -1 reads as beaten.
     switch (par_grade()) {
     case UnderPar:
@@ -163,7 +163,7 @@ static void draw_perfect() {
     glColor4f(1, 1, 1, 1);
     // From the start of the celebration to the reward row's, 0 to 1.
     const float zoomed = (m - perfect_reward_at) / (perfect_seconds - perfect_reward_at);
-    if (m > perfect_reward_at && sw_perfect_mode == 0) {
+    if (m > perfect_reward_at && rule_switches.perfectMode == 0) {
         float s = zoomed;
         glPushMatrix();
         zoom_about_centre(2 * s + 1);

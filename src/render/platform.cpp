@@ -182,7 +182,8 @@ void draw_platform_body() {
 
 void draw_reward_row() {
     const float m = game_state.perfectTimer;
-    const bool flying = sw_perfect_mode == 0 ? m > perfect_messages_at : m > perfect_reward_at;
+    const bool flying =
+        rule_switches.perfectMode == 0 ? m > perfect_messages_at : m > perfect_reward_at;
     if (!flying) return;
     float s = (m - perfect_reward_at) * 30;
     if (s < 0) s = 0;

@@ -116,7 +116,7 @@ float centred_run_x(int length, float advance) {
 }
 
 void draw_fps_overlay(int fps) {
-    if (!sw_show_fps) return;
+    if (!rule_switches.showFps) return;
     begin_screen_drawing();
     scale_to_virtual_screen();
     begin_text();
@@ -134,6 +134,6 @@ void draw_watch_mark() {
     glColor4f(1, 0.85f, 0.2f, 1);
     char text[32];
     const int length = format_watch_mark(text, sizeof text);
-    draw_text_run(text, length, 4, sw_show_fps ? 430 : 462, left_run(16, 12));
+    draw_text_run(text, length, 4, rule_switches.showFps ? 430 : 462, left_run(16, 12));
     end_text();
 }

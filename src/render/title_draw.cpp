@@ -135,8 +135,8 @@ void draw_title() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    if (greeting_timer > 0) {
-        const float alpha = greeting_alpha(greeting_timer);
+    if (title_state.greetingTimer > 0) {
+        const float alpha = greeting_alpha(title_state.greetingTimer);
         glBindTexture(GL_TEXTURE_2D, texture_of(TexMavuko));
         glColor4f(1, 1, 1, alpha);
         draw_picture(TexMavuko, alpha);
@@ -149,21 +149,22 @@ void draw_title() {
         if (puzzleFilesLoaded)
             draw_screen_text("ZUZA", virtual_width - 4 * 12 - 4, virtual_height - 16,
                              left_run(16, 12));
-        if (start_delay <= 0) {
-            glColor4f(1, 1, 1, std::fabs(std::sin(title_clock * 3.14159f)));
+        if (title_state.startDelay <= 0) {
+            glColor4f(1, 1, 1, std::fabs(std::sin(title_state.titleClock * 3.14159f)));
             draw_screen_text("PRESS MARK BUTTON", centred_run_x(17, 20), 400, centred_run(20, 20));
-            if (switch_menu_open) {
+            if (switch_menu.open) {
                 char line[64];
-                int length = format_switch_line(dip_switches[switch_cursor], line, sizeof line);
+                int length =
+                    format_switch_line(dip_switches[switch_menu.cursor], line, sizeof line);
                 glColor4f(1, 1, 1, 1);
                 draw_screen_text(line, centred_run_x(length, 20), 440, centred_run(20, 20));
             }
         }
     }
 
-    if (start_delay > 0) {
+    if (title_state.startDelay > 0) {
         glDisable(GL_TEXTURE_2D);
-        glColor4f(0, 0, 0, 1 - start_delay);
+        glColor4f(0, 0, 0, 1 - title_state.startDelay);
         draw_unit_quad();
         glEnable(GL_TEXTURE_2D);
     }

@@ -41,10 +41,10 @@ int run_program(const StartupPlatform& p) {
         p.fatal("SDL Timer set failed!", "Fatal");
         return 0;
     }
-    switch_menu_open = cfg_dipsw;
+    switch_menu.open = cfg_dipsw;
     return_to_title();
     if (cfg_skipmavuko == 0) {
-        greeting_timer = greeting_seconds;
+        title_state.greetingTimer = greeting_seconds;
         play_sample(SampleSoftZ03);
     }
     shown_fps = 0;

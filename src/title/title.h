@@ -5,12 +5,20 @@
 #include "input/input.h"
 
 constexpr float greeting_seconds = 8.0f; // how long the greeting shows at start
-extern float greeting_timer;             // seconds of greeting left, 0 = none
-extern float start_delay;                // seconds until the game starts, 0 = not starting
-extern float title_clock;                // seconds the title has been shown; drives the blinking
-extern int code_step;                    // access-code entries matched so far
-extern int switch_menu_open;
-extern int switch_cursor; // switch row shown by the menu
+// The title's own state, reset whole each time the title comes back.
+struct TitleState {
+    float greetingTimer; // seconds of greeting left, 0 = none
+    float startDelay;    // seconds until the game starts, 0 = not starting
+    float titleClock;    // seconds the title has been shown; drives the blinking
+    int codeStep;        // access-code entries matched so far
+};
+extern TitleState title_state;
+// The hidden switch menu, which stays as it was from one game to the next.
+struct SwitchMenu {
+    int open;
+    int cursor; // switch row shown
+};
+extern SwitchMenu switch_menu;
 
 // One entry of the access code: a button (Mark, Advantage, FastForward) or a direction.
 struct CodeEntry {

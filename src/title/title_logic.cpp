@@ -4,12 +4,8 @@
 
 #include "game/game.h"
 
-float greeting_timer;
-float start_delay;
-float title_clock;
-int code_step;
-int switch_menu_open;
-int switch_cursor;
+TitleState title_state;
+SwitchMenu switch_menu;
 
 // The access code that opens the switch menu, entered while Interrupt is held.
 const CodeEntry switch_menu_code[switch_menu_code_length] = {
@@ -28,25 +24,27 @@ bool entry_pressed(const CodeEntry& entry) {
 void enter_code() {
     if (!input_state.anyPressed) return;
     if (!input_state.held[Interrupt]) {
-        code_step = 0;
+        title_state.codeStep = 0;
         return;
     }
-    if (!entry_pressed(switch_menu_code[code_step])) {
-        code_step = 0;
+    if (!entry_pressed(switch_menu_code[title_state.codeStep])) {
+        title_state.codeStep = 0;
         return;
     }
-    code_step += 1;
-    if (code_step == switch_menu_code_length) {
+    title_state.codeStep += 1;
+    if (title_state.codeStep == switch_menu_code_length) {
         play_sample(SampleYukkuri);
-        code_step = 0;
-        switch_menu_open = 1;
+        title_state.codeStep = 0;
+        switch_menu.open = 1;
     }
 }
 
 void run_switch_menu() {
-    if (input_state.dirRepeat[Up] && --switch_cursor < 0) switch_cursor = switch_count - 1;
-    if (input_state.dirRepeat[Down] && ++switch_cursor > switch_count - 1) switch_cursor = 0;
-    DipSwitchDef& row = dip_switches[switch_cursor];
+    if (input_state.dirRepeat[Up] && --switch_menu.cursor < 0)
+        switch_menu.cursor = switch_count - 1;
+    if (input_state.dirRepeat[Down] && ++switch_menu.cursor > switch_count - 1)
+        switch_menu.cursor = 0;
+    DipSwitchDef& row = dip_switches[switch_menu.cursor];
     int& value = *row.value;
     if (input_state.dirRepeat[Left] && --value < row.minimum) value = row.maximum;
     if (input_state.dirRepeat[Right] && ++value > row.maximum) value = row.minimum;
@@ -55,24 +53,24 @@ void run_switch_menu() {
 } // namespace
 
 bool update_title() {
-    if (greeting_timer > 0) {
-        count_down(&greeting_timer);
+    if (title_state.greetingTimer > 0) {
+        count_down(&title_state.greetingTimer);
         if (input_state.pressed[FastForward]) {
             halt_all_samples();
-            greeting_timer = 0;
+            title_state.greetingTimer = 0;
         }
         return false;
     }
-    if (start_delay > 0) {
-        count_down(&start_delay);
-        return start_delay == 0;
+    if (title_state.startDelay > 0) {
+        count_down(&title_state.startDelay);
+        return title_state.startDelay == 0;
     }
-    title_clock += tick_step;
+    title_state.titleClock += tick_step;
     if (input_state.pressed[Mark] && !input_state.held[Interrupt]) {
         play_sample(SampleSynthSweep2);
-        start_delay = 1.0f;
+        title_state.startDelay = 1.0f;
     }
-    if (!switch_menu_open) enter_code();
-    if (switch_menu_open) run_switch_menu();
+    if (!switch_menu.open) enter_code();
+    if (switch_menu.open) run_switch_menu();
     return false;
 }

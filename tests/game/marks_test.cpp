@@ -31,7 +31,7 @@ TEST_F(MarksTest, MarkPressPlacesOnlyOnAnEmptyCellAndOutsideACelebration) {
         g.waveRows = 6;
         g.riseTimer = k.riseTimer;
         g.perfectTimer = k.perfectTimer;
-        sw_elevate_mode = k.elevateMode;
+        rule_switches.elevateMode = k.elevateMode;
         g.cells[k.row][2] = k.cell;
         press(Mark);
         run_button_phase(2, k.row);
@@ -79,7 +79,7 @@ TEST_F(MarksTest, ArmingOrBlastingOverACubeResolvesAtOnceOnlyWithEraseModeFinal)
                                         << (k.blast ? " blast" : " arm"));
         SetUp();
         GameState& g = game_state;
-        sw_erase_mode = k.eraseMode;
+        rule_switches.eraseMode = k.eraseMode;
         lay_puzzle(8, {"..n."});
         if (k.blast) {
             g.cells[9][1] = GreenMark; // the cube at (8, 2) is its neighbour
@@ -129,7 +129,7 @@ TEST_F(MarksTest, FilterByMarkDecidesWhetherTheBlastTakesThePlacedMark) {
         SCOPED_TRACE(testing::Message() << "FILTER BY MARK " << filter);
         SetUp();
         GameState& g = game_state;
-        sw_filter_by_mark = filter;
+        rule_switches.filterByMark = filter;
         g.cells[9][1] = GreenMark;
         press(Mark);
         run_button_phase(2, 10); // the mark, next to the green mark
@@ -152,7 +152,7 @@ TEST_F(MarksTest, FilterByMarkDecidesWhetherTheBlastTakesThePlacedMark) {
 
 TEST_F(MarksTest, ResolutionScoresEachCubeTypeAndFlashesTheCell) {
     GameState& g = game_state;
-    sw_erase_mode = 0;
+    rule_switches.eraseMode = 0;
     lay_puzzle(8, {"nghb"});
     g.perfectPossible = 1;
     g.markPlaced = 0;
@@ -239,7 +239,7 @@ TEST_F(MarksTest, EraseModeDecidesWhichArmedCellsAResolutionUsesUp) {
         SCOPED_TRACE(testing::Message() << "ERASE MODE " << erase);
         SetUp();
         GameState& g = game_state;
-        sw_erase_mode = erase;
+        rule_switches.eraseMode = erase;
         lay_puzzle(8, {"n...", "n..."});
         g.cells[8][0] = Armed;
         g.cells[9][3] = Armed;  // no cube on it

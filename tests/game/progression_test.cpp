@@ -42,7 +42,7 @@ namespace {
 // A game at the given stage whose wave `wave` has just had its last puzzle: the block is used
 // up, nothing is pending, and the resolution that ends the wave comes on the first tick.
 void end_of_wave(Driver& driver, int stage, int wave) {
-    sw_stage_select = stage;
+    rule_switches.stageSelect = stage;
     driver.start_game();
     GameState& g = game_state;
     g.introTimer = 0;
@@ -54,7 +54,7 @@ void end_of_wave(Driver& driver, int stage, int wave) {
 
 TEST(StageClear, CountsABonusRowEveryEighteenTicksThenBeginsTheNextStage) {
     Driver driver;
-    sw_waves = 1;
+    rule_switches.waves = 1;
     end_of_wave(driver, 0, 0);
     GameState& g = game_state;
     g.score = 500;
@@ -84,7 +84,7 @@ TEST(StageClear, CountsABonusRowEveryEighteenTicksThenBeginsTheNextStage) {
 
 TEST(StageClear, MarkSkipsToTheNextStageWithTheWholeBonus) {
     Driver driver;
-    sw_waves = 1;
+    rule_switches.waves = 1;
     end_of_wave(driver, 2, 0);
     game_state.platformLength = 29; // two reward rows
     driver.run(200);
@@ -117,7 +117,7 @@ TEST(WaveChange, WavesSwitchDecidesWhenTheStageIsCleared) {
     for (int waves = 1; waves <= 4; ++waves) {
         for (int wave = 0; wave < waves; ++wave) {
             Driver driver;
-            sw_waves = waves;
+            rule_switches.waves = waves;
             end_of_wave(driver, 1, wave);
             driver.run(1);
             bool cleared = wave + 1 == waves;
@@ -131,7 +131,7 @@ TEST(WaveChange, ElevateModeDecidesWhichMarksTheNextBlockClears) {
     for (int elevate = 0; elevate <= 1; ++elevate) {
         SCOPED_TRACE(elevate);
         Driver driver;
-        sw_elevate_mode = elevate;
+        rule_switches.elevateMode = elevate;
         end_of_wave(driver, 0, 0);
         GameState& g = game_state;
         g.cells[2][0] = GreenMark; // under the next block (6 rows)
@@ -177,7 +177,7 @@ TEST(WaveChange, TheFourthWaveOfStageZeroFillsAPlatformThatLostThreeRows) {
 
 TEST(LastStage, ClearingItCountsNoBonusAndThePlatformBreaksAwayUnderThePlayer) {
     Driver driver;
-    sw_waves = 1;
+    rule_switches.waves = 1;
     end_of_wave(driver, 8, 0);
     GameState& g = game_state;
     g.score = 1234;
@@ -208,7 +208,7 @@ TEST(NewGame, StartsAtTheSelectedStageAndTheSeedFixesThePuzzles) {
     std::vector<std::string> firstPuzzles;
     for (int run = 0; run < 2; ++run) {
         Driver driver(no_puzzle_files, 99);
-        sw_stage_select = 5;
+        rule_switches.stageSelect = 5;
         game_state.score = 777;
         game_state.cameraIndex = 1;
         driver.start_game();

@@ -68,8 +68,8 @@ TEST_F(PuzzleMaking, GreenAndBlackRatiosShapeGeneratedPuzzles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "RE GREEN " << c.green << ", RE BLACK " << c.black);
-        sw_re_green = c.green;
-        sw_re_black = c.black;
+        rule_switches.reGreen = c.green;
+        rule_switches.reBlack = c.black;
         Counts total;
         const int puzzles = 300;
         for (int n = 0; n < puzzles; ++n) {
@@ -110,7 +110,7 @@ TEST_F(PuzzleMaking, HiddenCubesDisguiseOnlyNormalOnesAndDrawAfterTheColours) {
         game_rand();
     EXPECT_EQ(game_rand(), afterPlain);
 
-    sw_hidden = 50;
+    rule_switches.hidden = 50;
     game_srand(42);
     make_puzzle(6, 8);
     int hidden = 0;
@@ -131,9 +131,9 @@ TEST_F(PuzzleMaking, HiddenCubesDisguiseOnlyNormalOnesAndDrawAfterTheColours) {
 
 // With HIDDEN 100 every normal cube is disguised except one whose draw is exactly 32767.
 TEST_F(PuzzleMaking, HiddenAtAHundredSparesOnlyTheHighestDraw) {
-    sw_re_green = 0;
-    sw_re_black = 0;
-    sw_hidden = 100;
+    rule_switches.reGreen = 0;
+    rule_switches.reBlack = 0;
+    rule_switches.hidden = 100;
     // Find a seed whose hidden draw for some cell of a 4 x 2 puzzle is the highest.
     unsigned seed = 0;
     int sparedCell = -1;
@@ -151,7 +151,7 @@ TEST_F(PuzzleMaking, HiddenAtAHundredSparesOnlyTheHighestDraw) {
 }
 
 TEST_F(PuzzleMaking, AReplayRepeatsThePuzzleWithItsHiddenCubesAndPar) {
-    sw_hidden = 40;
+    rule_switches.hidden = 40;
     make_puzzle(5, 4);
     CubeType first[puzzle_rows][grid_cols];
     std::copy(&game_state.puzzle[0][0], &game_state.puzzle[0][0] + puzzle_rows * grid_cols,
@@ -348,9 +348,9 @@ TEST_F(PuzzleFiles, AFilePuzzleReadsItsGroupsRecordAndPar) {
     load();
     ASSERT_EQ(puzzleFilesLoaded, 1);
     apply_switch_defaults();
-    ASSERT_EQ(sw_use_enemy, 1);
-    sw_re_green = 0; // would be visible if the puzzle were generated
-    sw_re_black = 0;
+    ASSERT_EQ(rule_switches.useEnemy, 1);
+    rule_switches.reGreen = 0; // would be visible if the puzzle were generated
+    rule_switches.reBlack = 0;
     for (unsigned seed : {1u, 2u, 77u, 4000u}) {
         SCOPED_TRACE(seed);
         const int k = expected_record(seed);
@@ -428,15 +428,15 @@ TEST_F(PuzzleFiles, UseEnemyOffGeneratesAndANewStageStartsTheParCount) {
     write_both();
     load();
     apply_switch_defaults();
-    sw_use_enemy = 0;
+    rule_switches.useEnemy = 0;
     make_puzzle(4, 2);
     EXPECT_EQ(game_state.stepsPar, -1);
 
     Driver driver(directory.c_str());
-    EXPECT_EQ(sw_use_enemy, 1);
+    EXPECT_EQ(rule_switches.useEnemy, 1);
     driver.start_game();
     EXPECT_EQ(game_state.stepsPar, 0);
-    sw_use_enemy = 0;
+    rule_switches.useEnemy = 0;
     driver.start_game();
     EXPECT_EQ(game_state.stepsPar, -1);
 }

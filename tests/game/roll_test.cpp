@@ -187,7 +187,7 @@ TEST_F(RollTest, AStepThatBringsACubeOntoAnArmedCellResolvesNextTickOnlyWithEras
     for (int erase : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "ERASE MODE " << erase);
         SetUp();
-        sw_erase_mode = erase;
+        rule_switches.eraseMode = erase;
         lay_puzzle(5, {"..n."});
         game_state.cells[6][2] = Armed;
         game_state.cells[5][0] = Armed; // left behind: no cube comes there

@@ -127,16 +127,16 @@ TEST(SimSwitches, SetByLabelWithinTheRowsRange) {
         int* value;
         int expected;
     } cases[] = {
-        {"RE GREEN=0", true, &sw_re_green, 0},
-        {"RE_BLACK=100", true, &sw_re_black, 100},
-        {"WAVES=1", true, &sw_waves, 1},
-        {"WAVES=0", false, &sw_waves, 1},
-        {"WAVES=5", false, &sw_waves, 1},
-        {"WAVES=", false, &sw_waves, 1},
-        {"WAVES", false, &sw_waves, 1},
-        {"WAVES=2x", false, &sw_waves, 1},
-        {"HATENABOX=1", false, &sw_hatenabox, 0},
-        {"STAGE_SELECT=8", true, &sw_stage_select, 8},
+        {"RE GREEN=0", true, &rule_switches.reGreen, 0},
+        {"RE_BLACK=100", true, &rule_switches.reBlack, 100},
+        {"WAVES=1", true, &rule_switches.waves, 1},
+        {"WAVES=0", false, &rule_switches.waves, 1},
+        {"WAVES=5", false, &rule_switches.waves, 1},
+        {"WAVES=", false, &rule_switches.waves, 1},
+        {"WAVES", false, &rule_switches.waves, 1},
+        {"WAVES=2x", false, &rule_switches.waves, 1},
+        {"HATENABOX=1", false, &rule_switches.hatenabox, 0},
+        {"STAGE_SELECT=8", true, &rule_switches.stageSelect, 8},
         {"NOPE=1", false, nullptr, 0},
     };
     for (const auto& c : cases) {
@@ -178,8 +178,8 @@ TEST(SimFields, PrintValuesByName) {
     g.cameraEye = {1, 2.5f, -3};
     push_message("4 Hits");
     push_message("");
-    sw_re_green = 45;
-    switch_cursor = 7;
+    rule_switches.reGreen = 45;
+    switch_menu.cursor = 7;
 
     const struct {
         const char* name;

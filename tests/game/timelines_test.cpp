@@ -115,8 +115,8 @@ TEST(PerfectTimeline, ScoreSoundsRewardRowAndMessagesFollowTheParAndPerfectMode)
         std::string dir = k.par < 0 ? no_puzzle_files : write_puzzle_files(1, k.par);
         {
             Driver driver(dir.c_str());
-            sw_perfect_mode = k.perfectMode;
-            sw_re_green = 100;
+            rule_switches.perfectMode = k.perfectMode;
+            rule_switches.reGreen = 100;
             driver.start_game();
             const GameState& g = game_state;
             long long perfect = play_first_puzzle_perfect(driver);
@@ -154,7 +154,7 @@ TEST(PerfectTimeline, ScoreSoundsRewardRowAndMessagesFollowTheParAndPerfectMode)
 
 TEST(PerfectTimeline, HoldingFastForwardAfterTheStepTimerIsSetStartsTheNextPuzzleEarly) {
     Driver driver;
-    sw_re_green = 100;
+    rule_switches.reGreen = 100;
     driver.start_game();
     long long perfect = play_first_puzzle_perfect(driver);
     // Held from the perfect on: nothing happens sooner until the last half second.
@@ -168,8 +168,8 @@ TEST(CaptureTimeline, ACubeRollingOntoAnArmedCellIsCapturedAtOnceOnlyWithEraseMo
     for (int erase : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "ERASE MODE " << erase);
         Driver driver;
-        sw_erase_mode = erase;
-        sw_re_green = 100;
+        rule_switches.eraseMode = erase;
+        rule_switches.reGreen = 100;
         driver.start_game();
         const GameState& g = game_state;
         long long landed = arm_in_front_of_the_cubes(driver);
@@ -225,8 +225,8 @@ TEST(CrushTimeline, ACrushedPuzzleIsPlayedAgainOnceAndTheWaveEndsAfterItsPenalti
 
 TEST(PenaltyTimeline, ABlackCaptureCostsARowAndSpoilsThePerfect) {
     Driver driver;
-    sw_re_green = 0;
-    sw_re_black = 100;
+    rule_switches.reGreen = 0;
+    rule_switches.reBlack = 100;
     driver.start_game();
     const GameState& g = game_state;
     arm_in_front_of_the_cubes(driver);

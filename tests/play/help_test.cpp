@@ -39,17 +39,17 @@ TEST_F(Help, MarkClosesItOnTheTitleWithoutStartingAGame) {
     // Every input the title knows, the access code's Interrupt too: nothing acts.
     d.run(20, in_interrupt | in_up | in_fast | in_advantage);
     EXPECT_TRUE(help_shown);
-    EXPECT_EQ(code_step, 0);
+    EXPECT_EQ(title_state.codeStep, 0);
     d.forget_events();
     d.press(in_mark);
     EXPECT_FALSE(help_shown);
     // Mark still held after the press that closed the help is no new press either.
     d.run(80, in_mark);
-    EXPECT_EQ(start_delay, 0);
+    EXPECT_EQ(title_state.startDelay, 0);
     EXPECT_EQ(in_game, 0);
     EXPECT_EQ(d.first_sound(SampleSynthSweep2), -1);
     d.press(in_mark);
-    EXPECT_GT(start_delay, 0);
+    EXPECT_GT(title_state.startDelay, 0);
 }
 
 TEST_F(Help, TheHelpKeyClosesItAndTheTitleGoesOn) {
@@ -58,7 +58,7 @@ TEST_F(Help, TheHelpKeyClosesItAndTheTitleGoesOn) {
     press_help_key();
     EXPECT_FALSE(help_shown);
     d.press(in_mark);
-    EXPECT_GT(start_delay, 0);
+    EXPECT_GT(title_state.startDelay, 0);
 }
 
 TEST_F(Help, ThePauseMenuStandsStillUnderIt) {
@@ -79,7 +79,7 @@ TEST_F(Help, ThePauseMenuStandsStillUnderIt) {
 // key bound to a control.
 TEST_F(Help, TheKeyOpensItOnlyOnTheTitleAndInThePauseMenu) {
     d.press(in_mark);
-    ASSERT_GT(start_delay, 0);
+    ASSERT_GT(title_state.startDelay, 0);
     press_help_key();
     EXPECT_FALSE(help_shown) << "while the game starts";
     ASSERT_GT(d.run_until([] { return in_game && game_state.introTimer == 0; }, 2000), 0);

@@ -182,7 +182,7 @@ TEST_F(CameraTest, PerfectsAndSkippedPuzzlesLookFromTheOverview) {
                      << "mode " << c.perfectMode << " at " << c.perfectTimer
                      << (c.fastForward ? " FF" : "") << (c.nothingToCatch ? " nothing" : ""));
         GameState& g = game_state;
-        sw_perfect_mode = c.perfectMode;
+        rule_switches.perfectMode = c.perfectMode;
         g.perfectTimer = c.perfectTimer;
         input_state.held[FastForward] = c.fastForward;
         g.noVisibleTarget = c.nothingToCatch;

@@ -77,16 +77,16 @@ TEST_F(Frames, FontHasExactlyTheGlyphsTheGameWrites) {
 }
 
 TEST_F(Frames, TitleScreenWithItsPictures) {
-    greeting_timer = 8.0f;
+    title_state.greetingTimer = 8.0f;
     compose_frame();
     EXPECT_EQ(bright_pixels(0, 0, 640, 480, 10), 0);
-    greeting_timer = 4.0f;
+    title_state.greetingTimer = 4.0f;
     compose_frame();
     keep_frame(screen, "greeting");
     EXPECT_GT(bright_pixels(0, 0, 640, 480, 200), 5000);
 
-    greeting_timer = 0;
-    title_clock = 0;
+    title_state.greetingTimer = 0;
+    title_state.titleClock = 0;
     compose_frame();
     std::vector<Rgba> hidden;
     for (int y = 0; y < 480; ++y)
@@ -94,9 +94,9 @@ TEST_F(Frames, TitleScreenWithItsPictures) {
             hidden.push_back(screen.pixel(x, y));
 
     // Half a second later the prompt shows at full strength, and nothing else has changed.
-    title_clock = 0.5f;
-    switch_menu_open = 1;
-    switch_cursor = static_cast<int>(find_switch("RE GREEN") - dip_switches);
+    title_state.titleClock = 0.5f;
+    switch_menu.open = 1;
+    switch_menu.cursor = static_cast<int>(find_switch("RE GREEN") - dip_switches);
     puzzleFilesLoaded = 1;
     compose_frame();
     keep_frame(screen, "title");
@@ -118,7 +118,7 @@ TEST_F(Frames, TitleScreenWithItsPictures) {
     EXPECT_GT(zuza, 50);
     EXPECT_EQ(elsewhere, 0);
 
-    start_delay = 0.5f;
+    title_state.startDelay = 0.5f;
     compose_frame();
     keep_frame(screen, "title_fading");
 }
@@ -144,14 +144,14 @@ TEST_F(Frames, StageIntroOverTheScene) {
 
 TEST_F(Frames, PlayWithStatusMessagesAndPause) {
     play_idle(900);
-    sw_show_fps = 1;
+    rule_switches.showFps = 1;
     shown_fps = 50;
     push_message("SCORE 200");
     push_message("total perfect 1");
     game_state.messages[0].pos = 3.05f;
     game_state.messages[1].pos = 4.05f;
     compose_frame();
-    sw_show_fps = 0;
+    rule_switches.showFps = 0;
     keep_frame(screen, "play");
     // Message lines at y = 60 + pos * 20, after this frame's step.
     EXPECT_GT(bright_pixels(10, 120, 140, 140, 200), 100);

@@ -80,7 +80,7 @@ TEST_F(Overlay, WaveBoxesFollowTheWavesSwitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes);
-        sw_waves = c.waves;
+        rule_switches.waves = c.waves;
         game_state.waveIndex = c.waveIndex;
         draw();
         for (int w = 0; w < 4; ++w) {
@@ -252,8 +252,8 @@ TEST_F(Overlay, PerfectTextFollowsTheParWithEnemyPuzzles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        sw_perfect_mode = c.perfectMode;
-        sw_use_enemy = c.useEnemy;
+        rule_switches.perfectMode = c.perfectMode;
+        rule_switches.useEnemy = c.useEnemy;
         game_state.stepsUsed = c.used;
         game_state.stepsPar = c.par;
         game_state.perfectTimer = 1.2f; // held at full size, centred
@@ -264,7 +264,7 @@ TEST_F(Overlay, PerfectTextFollowsTheParWithEnemyPuzzles) {
 }
 
 TEST_F(Overlay, PerfectZoomsInAboutTheCentre) {
-    sw_perfect_mode = 0;
+    rule_switches.perfectMode = 0;
     game_state.perfectTimer = 1.85f; // s = 0.5: the run at twice its size about (320, 240)
     draw();
     // Pens 110 + 60 i land at 320 + (pen - 320) * 2; glyph centres at y 240 + (232 - 240) * 2.
@@ -273,7 +273,7 @@ TEST_F(Overlay, PerfectZoomsInAboutTheCentre) {
 }
 
 TEST_F(Overlay, PerfectLettersDropInOneByOne) {
-    sw_perfect_mode = 1;
+    rule_switches.perfectMode = 1;
     game_state.perfectTimer = 1.85f; // letter i scaled by 1 + f, f = (0.5 - (7 - i) / 10) * 3
     draw();
     // 'P' and 'e' sit in place (f clamped to 0); 'f' at 1.3, 'e' at 1.6 and 'c' at 1.9 times

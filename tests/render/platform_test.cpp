@@ -183,7 +183,7 @@ TEST_F(PlatformTest, RewardRowFliesInToTheNearEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.perfectMode << " at " << c.perfectTimer);
-        sw_perfect_mode = c.perfectMode;
+        rule_switches.perfectMode = c.perfectMode;
         g.perfectTimer = c.perfectTimer;
         clear();
         look_from(ViewFrom::Above, {2, 0, 26}, 60);

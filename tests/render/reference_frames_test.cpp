@@ -131,26 +131,26 @@ const Scene scenes[] = {
      [] {
          reset_program_state();
          in_game = 0;
-         greeting_timer = 1.5f;
-         title_clock = 0.3f;
+         title_state.greetingTimer = 1.5f;
+         title_state.titleClock = 0.3f;
      }},
     // The greeting shown whole.
     {"greeting",
      [] {
          reset_program_state();
          in_game = 0;
-         greeting_timer = 4;
-         start_delay = 0;
+         title_state.greetingTimer = 4;
+         title_state.startDelay = 0;
      }},
     // The title picture with the prompt half faded in and the switch menu open.
     {"title_menu",
      [] {
          reset_program_state();
          in_game = 0;
-         greeting_timer = 0;
-         start_delay = 0;
-         title_clock = 0.25f;
-         switch_menu_open = 1;
+         title_state.greetingTimer = 0;
+         title_state.startDelay = 0;
+         title_state.titleClock = 0.25f;
+         switch_menu.open = 1;
      }},
 };
 
@@ -243,8 +243,8 @@ TEST(TitleFrames, LaterFramesRepeatTheFirstAtOtherWindowSizes) {
         scr_stretch = c.stretch;
         init_gl_state();
         reset_program_state();
-        title_clock = 0.25f;
-        switch_menu_open = 1;
+        title_state.titleClock = 0.25f;
+        switch_menu.open = 1;
         compose_frame();
         const Pixels first = read_frame(c.width, c.height);
         for (int frame = 2; frame <= 4; ++frame) {

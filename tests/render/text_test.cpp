@@ -126,7 +126,7 @@ TEST_F(TextDrawing, BlankAdvanceAppliesOnlyAfterBlanks) {
 }
 
 TEST_F(TextDrawing, FpsCounterIsRightAlignedInTwoCharacters) {
-    sw_show_fps = 1;
+    rule_switches.showFps = 1;
     struct Case {
         int fps;
         const char* shown;
@@ -144,11 +144,11 @@ TEST_F(TextDrawing, FpsCounterIsRightAlignedInTwoCharacters) {
         EXPECT_EQ(read_glyph(screen, 10, 460), shown[0]);
         EXPECT_EQ(read_glyph(screen, 9, 460), 0);
     }
-    sw_show_fps = 0;
+    rule_switches.showFps = 0;
 }
 
 TEST_F(TextDrawing, FpsCounterIsAbsentWhenSwitchedOff) {
-    sw_show_fps = 0;
+    rule_switches.showFps = 0;
     draw_fps_overlay(50);
     for (int x : {12, 20, 35, 44})
         EXPECT_EQ(read_glyph(screen, x, 460), 0);

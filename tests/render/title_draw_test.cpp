@@ -28,17 +28,17 @@ class TitleDrawing : public testing::Test {
         textures[TexVt] = make_plain_texture(title_colour);
         texture_opaque[TexVt] = true; // as the real picture
         apply_switch_defaults();
-        greeting_timer = 0;
-        start_delay = 0;
-        title_clock = 0;
-        switch_menu_open = 0;
-        switch_cursor = 0;
+        title_state.greetingTimer = 0;
+        title_state.startDelay = 0;
+        title_state.titleClock = 0;
+        switch_menu.open = 0;
+        switch_menu.cursor = 0;
         puzzleFilesLoaded = 0;
     }
     void TearDown() override {
         apply_switch_defaults();
         puzzleFilesLoaded = 0;
-        switch_menu_open = 0;
+        switch_menu.open = 0;
     }
     void draw() {
         glClearColor(0, 0, 0, 0);
@@ -53,14 +53,14 @@ class TitleDrawing : public testing::Test {
 };
 
 TEST_F(TitleDrawing, GreetingFadesInAndOutOverTheTitle) {
-    title_clock = 0.5f; // the prompt would be fully visible if it were drawn
+    title_state.titleClock = 0.5f; // the prompt would be fully visible if it were drawn
     struct Case {
         float timer;
         int alpha;
     } cases[] = {{8.0f, 0}, {7.0f, 128}, {6.0f, 255}, {4.0f, 255}, {1.0f, 128}, {0.5f, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
-        greeting_timer = c.timer;
+        title_state.greetingTimer = c.timer;
         draw();
         Rgba expected =
             blend({greeting_colour.r, greeting_colour.g, greeting_colour.b, c.alpha}, black);
@@ -72,11 +72,11 @@ TEST_F(TitleDrawing, GreetingFadesInAndOutOverTheTitle) {
 // The greeting never comes back once the title shows, so its texture is deleted then.
 TEST_F(TitleDrawing, GreetingPictureIsGivenBackOnceTheTitleShows) {
     const unsigned int greeting = textures[TexMavuko];
-    greeting_timer = 0.5f;
+    title_state.greetingTimer = 0.5f;
     draw();
     EXPECT_EQ(textures[TexMavuko], greeting);
     EXPECT_TRUE(glIsTexture(greeting));
-    greeting_timer = 0;
+    title_state.greetingTimer = 0;
     draw();
     EXPECT_EQ(textures[TexMavuko], 0u);
     EXPECT_FALSE(glIsTexture(greeting));
@@ -98,15 +98,15 @@ TEST_F(TitleDrawing, TitlePictureIsGivenBackOnceCopied) {
 }
 
 TEST_F(TitleDrawing, TitlePictureWithBlinkingPrompt) {
-    greeting_timer = 0;
-    title_clock = 0;
+    title_state.greetingTimer = 0;
+    title_state.titleClock = 0;
     draw();
     EXPECT_COLOUR(at(320, 240), title_colour, 1);
     // Invisible the moment the title is first shown.
     for (int i = 0; i < 17; ++i)
         EXPECT_COLOUR(at(160 + 20 * i, 410), title_colour, 1);
 
-    title_clock = 0.5f;
+    title_state.titleClock = 0.5f;
     draw();
     EXPECT_EQ(prompt(), "PRESS MARK BUTTON");
     EXPECT_EQ(read_glyph(screen, 160, 399), 0);
@@ -115,15 +115,15 @@ TEST_F(TitleDrawing, TitlePictureWithBlinkingPrompt) {
     EXPECT_EQ(read_glyph(screen, 490, 410), 0);
 
     // A quarter period: alpha |sin(pi / 4)|.
-    title_clock = 0.25f;
+    title_state.titleClock = 0.25f;
     draw();
     Rgba p = coded_colour('P');
     EXPECT_COLOUR(at(160, 410), blend({p.r, p.g, p.b, 180}, title_colour), 2);
 }
 
 TEST_F(TitleDrawing, SwitchLineShowsTheRowByItsKind) {
-    switch_menu_open = 1;
-    title_clock = 0;
+    switch_menu.open = 1;
+    title_state.titleClock = 0;
     struct Case {
         const char* label;
         int value;
@@ -143,7 +143,7 @@ TEST_F(TitleDrawing, SwitchLineShowsTheRowByItsKind) {
         SCOPED_TRACE(c.line);
         DipSwitchDef* row = find_switch(c.label);
         ASSERT_NE(row, nullptr);
-        switch_cursor = static_cast<int>(row - dip_switches);
+        switch_menu.cursor = static_cast<int>(row - dip_switches);
         *row->value = c.value;
         draw();
         int length = static_cast<int>(std::strlen(c.line));
@@ -156,8 +156,8 @@ TEST_F(TitleDrawing, SwitchLineShowsTheRowByItsKind) {
 }
 
 TEST_F(TitleDrawing, SwitchLineOnlyWhileTheMenuIsOpen) {
-    title_clock = 0.5f;
-    switch_menu_open = 0;
+    title_state.titleClock = 0.5f;
+    switch_menu.open = 0;
     draw();
     for (int x = 100; x < 540; x += 10)
         EXPECT_COLOUR(at(x, 450), title_colour, 1);
@@ -181,15 +181,15 @@ TEST_F(TitleDrawing, ZuzaMarksLoadedPuzzleFiles) {
 
 TEST_F(TitleDrawing, FadeBeforeTheGameHidesPromptAndLine) {
     puzzleFilesLoaded = 1;
-    switch_menu_open = 1;
-    title_clock = 0.5f;
+    switch_menu.open = 1;
+    title_state.titleClock = 0.5f;
     struct Case {
         float delay;
         int darkness;
     } cases[] = {{1.0f, 0}, {0.75f, 64}, {0.25f, 191}, {0.0166f, 251}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delay);
-        start_delay = c.delay;
+        title_state.startDelay = c.delay;
         draw();
         Rgba veil = {0, 0, 0, c.darkness};
         EXPECT_COLOUR(at(320, 240), blend(veil, title_colour), 2);

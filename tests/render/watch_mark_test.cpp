@@ -27,7 +27,7 @@ class WatchMark : public testing::Test {
     }
     void TearDown() override {
         watch = Watch{};
-        sw_show_fps = 0;
+        rule_switches.showFps = 0;
     }
     // The characters of a run of the mark's 16-pixel glyphs, 12 apart from x = 4, across row y.
     std::string read_mark(int count, int y) const {
@@ -62,7 +62,7 @@ TEST_F(WatchMark, ShowsTheSpeedAndThePauseAtTheBottomLeft) {
 
 TEST_F(WatchMark, StandsAboveTheFrameCounter) {
     watch.on = true;
-    sw_show_fps = 1;
+    rule_switches.showFps = 1;
     draw_fps_overlay(50);
     draw_watch_mark();
     EXPECT_EQ(read_mark(6, 438), "REPLAY");

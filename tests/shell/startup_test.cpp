@@ -98,8 +98,8 @@ void main_loop() {
     for (const DipSwitchDef& row : dip_switches)
         switchesAtDefaults &= *row.value == row.defaultValue;
     step("loop in_game=" + std::to_string(in_game) +
-         " greeting=" + std::to_string(static_cast<int>(greeting_timer)) +
-         " menu=" + std::to_string(switch_menu_open) + " fps=" + std::to_string(shown_fps) + "/" +
+         " greeting=" + std::to_string(static_cast<int>(title_state.greetingTimer)) +
+         " menu=" + std::to_string(switch_menu.open) + " fps=" + std::to_string(shown_fps) + "/" +
          std::to_string(frame_count) + (switchesAtDefaults ? " defaults" : " STALE"));
 }
 void shutdown() {
@@ -220,8 +220,8 @@ TEST(Startup, StepsInOrderAndTheirEarlyReturns) {
         c.set();
         // What a previous run would leave behind.
         in_game = 1;
-        greeting_timer = 3;
-        switch_menu_open = 1;
+        title_state.greetingTimer = 3;
+        switch_menu.open = 1;
         shown_fps = 7;
         frame_count = 9;
         for (DipSwitchDef& row : dip_switches)

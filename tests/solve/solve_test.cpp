@@ -215,7 +215,7 @@ TEST(SolverBound, CountsWhatOneRollCanArm) {
         EXPECT_EQ(bound, c.bound == 99 ? 21 : c.bound);
     }
     // With "FILTER BY MARK" off a blast arms the mark's cell as well: no black cube is spared.
-    sw_filter_by_mark = 0;
+    rule_switches.filterByMark = 0;
     EXPECT_EQ(relaxed_steps_bound(puzzle_of("NBNN/GNBG"), 11, true, 20, 1000000), 3);
     EXPECT_EQ(relaxed_steps_bound(puzzle_of("GGGN/GGBG"), 11, true, 20, 1000000), 2);
     reset_program_state();

@@ -26,10 +26,10 @@ TEST(Greeting, LastsFourHundredEightyTicksAndIgnoresMark) {
     start_like_program(no_puzzle_files, true);
     EXPECT_EQ(driver.sound_ticks(SampleSoftZ03), Ticks({0}));
     driver.run(2, in_mark);
-    long long end = driver.run_until([] { return greeting_timer == 0; }, 1000);
+    long long end = driver.run_until([] { return title_state.greetingTimer == 0; }, 1000);
     EXPECT_EQ(end, 480);
-    EXPECT_EQ(start_delay, 0);
-    EXPECT_EQ(title_clock, 0);
+    EXPECT_EQ(title_state.startDelay, 0);
+    EXPECT_EQ(title_state.titleClock, 0);
     EXPECT_TRUE(driver.sound_ticks(SampleSynthSweep2).empty());
 }
 
@@ -38,22 +38,22 @@ TEST(Greeting, FastForwardCutsItShortAndSilencesEverything) {
     start_like_program(no_puzzle_files, true);
     driver.run(100);
     driver.run(1, in_fast);
-    EXPECT_EQ(greeting_timer, 0);
+    EXPECT_EQ(title_state.greetingTimer, 0);
     EXPECT_EQ(driver.halt_ticks(), Ticks({101}));
     driver.run(1);
-    EXPECT_GT(title_clock, 0);
+    EXPECT_GT(title_state.titleClock, 0);
 }
 
 TEST(GameStart, MarkStartsTheGameOnTheSixtyFirstTickAfterThePress) {
     Driver driver;
     long long press = driver.press(in_mark);
     EXPECT_EQ(driver.sound_ticks(SampleSynthSweep2), Ticks({press}));
-    EXPECT_EQ(start_delay, 1.0f);
+    EXPECT_EQ(title_state.startDelay, 1.0f);
     driver.run(10);
     driver.press(in_mark); // ignored while starting
     long long started = driver.run_until([] { return in_game == 1; }, 100);
     EXPECT_EQ(started - press, 61);
-    EXPECT_EQ(start_delay, 0);
+    EXPECT_EQ(title_state.startDelay, 0);
     EXPECT_EQ(driver.sound_ticks(SampleSynthSweep2).size(), 1u);
     EXPECT_EQ(driver.sound_ticks(SampleBegin), Ticks({started}));
 }
@@ -64,19 +64,19 @@ TEST(GameStart, MarkWithInterruptHeldStartsNothing) {
     driver.run(1, in_interrupt | in_mark);
     driver.run(100, in_interrupt);
     EXPECT_EQ(in_game, 0);
-    EXPECT_EQ(start_delay, 0);
+    EXPECT_EQ(title_state.startDelay, 0);
     EXPECT_TRUE(driver.sounds().empty());
 }
 
 TEST(AccessCode, OpensTheMenuOnTheEleventhEntry) {
     Driver driver;
     enter_code(driver, switch_menu_code_length - 1);
-    EXPECT_EQ(code_step, switch_menu_code_length - 1);
-    EXPECT_EQ(switch_menu_open, 0);
+    EXPECT_EQ(title_state.codeStep, switch_menu_code_length - 1);
+    EXPECT_EQ(switch_menu.open, 0);
     driver.run(1, in_interrupt);
     long long last = driver.run(1, in_interrupt | entry_input(switch_menu_code[10]));
-    EXPECT_EQ(switch_menu_open, 1);
-    EXPECT_EQ(code_step, 0);
+    EXPECT_EQ(switch_menu.open, 1);
+    EXPECT_EQ(title_state.codeStep, 0);
     EXPECT_EQ(driver.sound_ticks(SampleYukkuri), Ticks({last}));
     EXPECT_EQ(in_game, 0);
 }
@@ -91,14 +91,14 @@ TEST(AccessCode, AWrongEntryOrAReleasedInterruptStartsOver) {
         enter_code(driver, 2);
         driver.run(1, in_interrupt);
         driver.run(1, in_interrupt | wrong);
-        EXPECT_EQ(code_step, 0);
+        EXPECT_EQ(title_state.codeStep, 0);
     }
     {
         Driver driver;
         enter_code(driver, 3);
         driver.run(1);
         driver.run(1, entry_input(switch_menu_code[3])); // Interrupt let go
-        EXPECT_EQ(code_step, 0);
+        EXPECT_EQ(title_state.codeStep, 0);
     }
     {
         // Holding Interrupt alone, or letting it go without pressing anything, changes nothing.
@@ -106,7 +106,7 @@ TEST(AccessCode, AWrongEntryOrAReleasedInterruptStartsOver) {
         enter_code(driver, 3);
         driver.run(30);
         driver.run(30, in_interrupt);
-        EXPECT_EQ(code_step, 3);
+        EXPECT_EQ(title_state.codeStep, 3);
     }
 }
 
@@ -117,20 +117,20 @@ TEST(AccessCode, AnEntryPressedWhileAnotherInputIsHeldIsNotSeen) {
     const InputSet other = next == in_fast ? in_advantage : in_fast;
     driver.run(1, in_interrupt | other);
     driver.run(1, in_interrupt | other | next);
-    EXPECT_EQ(code_step, 4);
+    EXPECT_EQ(title_state.codeStep, 4);
     driver.run(1, in_interrupt);
     driver.run(1, in_interrupt | next);
-    EXPECT_EQ(code_step, 5);
+    EXPECT_EQ(title_state.codeStep, 5);
 }
 
 TEST(SwitchMenu, CursorAndValuesWrapAround) {
     Driver driver;
-    switch_menu_open = 1;
-    switch_cursor = 0;
+    switch_menu.open = 1;
+    switch_menu.cursor = 0;
     driver.press(in_up);
-    EXPECT_EQ(switch_cursor, 11);
+    EXPECT_EQ(switch_menu.cursor, 11);
     driver.press(in_down);
-    EXPECT_EQ(switch_cursor, 0);
+    EXPECT_EQ(switch_menu.cursor, 0);
 
     const struct {
         const char* label;
@@ -147,7 +147,7 @@ TEST(SwitchMenu, CursorAndValuesWrapAround) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         DipSwitchDef* row = find_switch(c.label);
-        switch_cursor = static_cast<int>(row - dip_switches);
+        switch_menu.cursor = static_cast<int>(row - dip_switches);
         *row->value = c.start;
         driver.press(c.direction);
         EXPECT_EQ(*row->value, c.expected);
@@ -156,18 +156,18 @@ TEST(SwitchMenu, CursorAndValuesWrapAround) {
 
 TEST(SwitchMenu, AHeldDirectionRepeatsOnTicksOneEighteenTwentyOneAndTwentyFour) {
     Driver driver;
-    switch_menu_open = 1;
-    switch_cursor = 9; // RE GREEN
+    switch_menu.open = 1;
+    switch_menu.cursor = 9; // RE GREEN
     driver.run(17, in_right);
-    EXPECT_EQ(sw_re_green, 31);
+    EXPECT_EQ(rule_switches.reGreen, 31);
     driver.run(7, in_right);
-    EXPECT_EQ(sw_re_green, 34);
+    EXPECT_EQ(rule_switches.reGreen, 34);
 }
 
 TEST(SwitchMenu, AChangeMadeWithTheStartingPressRulesThatGame) {
     Driver driver;
-    switch_menu_open = 1;
-    switch_cursor = 0;
+    switch_menu.open = 1;
+    switch_menu.cursor = 0;
     driver.run(1);
     driver.run(1, in_mark | in_right);
     driver.run(70);
@@ -178,17 +178,17 @@ TEST(SwitchMenu, AChangeMadeWithTheStartingPressRulesThatGame) {
 TEST(SwitchMenu, StaysOpenThroughGamesAndIgnoresTheCode) {
     Driver driver;
     enter_code(driver, switch_menu_code_length);
-    ASSERT_EQ(switch_menu_open, 1);
-    switch_cursor = 1;
+    ASSERT_EQ(switch_menu.open, 1);
+    switch_menu.cursor = 1;
     driver.press(in_mark);
     driver.run(61);
     ASSERT_EQ(in_game, 1);
     return_to_title();
     enter_code(driver, switch_menu_code_length);
-    EXPECT_EQ(switch_menu_open, 1);
-    EXPECT_EQ(code_step, 0);
+    EXPECT_EQ(switch_menu.open, 1);
+    EXPECT_EQ(title_state.codeStep, 0);
     EXPECT_EQ(driver.sound_ticks(SampleYukkuri).size(), 1u);
-    EXPECT_EQ(switch_cursor, 1);
+    EXPECT_EQ(switch_menu.cursor, 1);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ float next_waiting_row() {
     int blockRows = g.raisedRows;
     if (g.riseTimer > 0) {
         blockRows = g.waveRows;
-    } else if (blockRows == 0 && g.waveIndex + 1 < sw_waves) {
+    } else if (blockRows == 0 && g.waveIndex + 1 < rule_switches.waves) {
         const WaveInfo& next = stage_table[g.stageIndex].waves[g.waveIndex + 1];
         blockRows = next.depth * next.count;
     }

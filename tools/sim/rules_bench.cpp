@@ -32,7 +32,7 @@ void start_game_at(int stage) {
     start_like_program("/nonexistent", false);
     game_seed_fixed = true;
     game_fixed_seed = 7;
-    sw_stage_select = stage;
+    rule_switches.stageSelect = stage;
     start_game();
 }
 

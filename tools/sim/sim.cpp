@@ -179,7 +179,7 @@ void start_like_program(const char* puzzleDirectory, bool greeting) {
     scripted_inputs = no_input;
     load_puzzle_files_from(puzzleDirectory);
     if (greeting) {
-        greeting_timer = greeting_seconds;
+        title_state.greetingTimer = greeting_seconds;
         play_sample(SampleSoftZ03);
     }
     apply_switch_defaults();

@@ -104,12 +104,15 @@ std::vector<StateField> make_fields() {
         GAME_STATE_FIELDS(NAMED_FIELD)
 #undef NAMED_FIELD
             {"in_game", [](std::string* out) { append_int(in_game, out); }, nullptr},
-        {"greeting_timer", [](std::string* out) { append_real(greeting_timer, out); }, nullptr},
-        {"start_delay", [](std::string* out) { append_real(start_delay, out); }, nullptr},
-        {"title_clock", [](std::string* out) { append_real(title_clock, out); }, nullptr},
-        {"code_step", [](std::string* out) { append_int(code_step, out); }, nullptr},
-        {"switch_menu_open", [](std::string* out) { append_int(switch_menu_open, out); }, nullptr},
-        {"switch_cursor", [](std::string* out) { append_int(switch_cursor, out); }, nullptr},
+        {"greeting_timer", [](std::string* out) { append_real(title_state.greetingTimer, out); },
+         nullptr},
+        {"start_delay", [](std::string* out) { append_real(title_state.startDelay, out); },
+         nullptr},
+        {"title_clock", [](std::string* out) { append_real(title_state.titleClock, out); },
+         nullptr},
+        {"code_step", [](std::string* out) { append_int(title_state.codeStep, out); }, nullptr},
+        {"switch_menu_open", [](std::string* out) { append_int(switch_menu.open, out); }, nullptr},
+        {"switch_cursor", [](std::string* out) { append_int(switch_menu.cursor, out); }, nullptr},
     };
     for (const DipSwitchDef& row : dip_switches) {
         std::string name = row.label;

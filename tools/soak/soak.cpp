@@ -251,10 +251,10 @@ void begin_session() {
     }
     choose_switches();
     // File puzzles most of the time they are there: their pars are rarer to reach.
-    if (puzzleFilesLoaded) sw_use_enemy = uniform(0, 3) != 0;
+    if (puzzleFilesLoaded) rule_switches.useEnemy = uniform(0, 3) != 0;
     // Now and then the switch menu is opened from the title the player's way.
     run = InputRun{};
-    if (greeting_timer == 0 && uniform(0, 3) == 0) run.codeEntry = 0;
+    if (title_state.greetingTimer == 0 && uniform(0, 3) == 0) run.codeEntry = 0;
     game_seed_fixed = true;
     game_fixed_seed = static_cast<unsigned>(rng());
     ++report.sessions;
@@ -320,12 +320,12 @@ void play_session(long long budget) {
     for (long long t = 1; t <= session_ticks && report.ticks < budget; ++t) {
         scripted_inputs = next_input(previous);
         previous = scripted_inputs;
-        int menuBefore = switch_menu_open;
+        int menuBefore = switch_menu.open;
         ++sim_tick;
         run_headless_tick();
         ++report.ticks;
         if (const char* broken = check_game_invariants()) fail_at(broken, t);
-        if (switch_menu_open && !menuBefore) ++report.switchMenuOpened;
+        if (switch_menu.open && !menuBefore) ++report.switchMenuOpened;
         if (in_game && !wasInGame) {
             ++report.games;
             lastStage = -1;

@@ -220,7 +220,7 @@ struct BoundSearch {
 // The puzzle's cubes as bit sets; green ones only where Advantage may be pressed.
 Relaxed relax(const SolvePuzzle& puzzle, bool allowAdvantage) {
     Relaxed relaxed{puzzle.width, puzzle.depth};
-    relaxed.markShields = sw_filter_by_mark != 0;
+    relaxed.markShields = rule_switches.filterByMark != 0;
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c) {
             CubeType type = puzzle.cells[r][c];

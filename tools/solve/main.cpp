@@ -120,7 +120,7 @@ void reach_record(const Options& o, const SolvePuzzle& puzzle, RecordStart start
         start_record_puzzle(puzzle, start);
         return;
     }
-    sw_stage_select = static_cast<int>(o.stage);
+    rule_switches.stageSelect = static_cast<int>(o.stage);
     start_game();
     while (game_state.puzzleDepth == 0) {
         plan->push_back(no_input);
