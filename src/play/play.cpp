@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "input/input.h"
+#include "play/kept_games.h"
 #include "play/recording.h"
 #include "title/title.h"
 
@@ -43,6 +44,7 @@ void run_headless_tick() {
 
 void update_tick() {
     sample_input();
+    take_scores_input();
     if (!replay_input()) return;
     if (in_game) {
         if (update_game()) return_to_title();
@@ -50,4 +52,5 @@ void update_tick() {
         start_game();
     }
     replay_check();
+    keep_games_after_tick();
 }

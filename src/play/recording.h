@@ -83,9 +83,13 @@ struct Replay {
     bool writeFailed;    // Recording: the last save failed; the next one writes its part too
 };
 extern Replay replay;
+// A second recording beside it, of one game from a fresh title to its end: the one a high
+// score keeps (play/kept_games.h). It only ever records, and takes the same ticks.
+extern Replay game_recording;
 
 // Open the file; on failure give false and a one-line reason.
 bool begin_recording(const std::string& path, std::string* error);
+bool begin_game_recording(const std::string& path, std::string* error);
 bool begin_playback(const std::string& path, std::string* error);
 
 // Called by the tick after sampling the input: records it, or replaces it with the recording's.
@@ -108,3 +112,4 @@ struct ReplayPause {
 
 // Ends the recording with its closing record. False when the file could not be written whole.
 bool finish_recording();
+bool finish_game_recording();

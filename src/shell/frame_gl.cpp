@@ -37,6 +37,7 @@ void compose_frame() {
         draw_game_scene();
     else
         draw_title();
+    draw_scores_overlay();
     draw_fps_overlay(shown_fps.load());
     draw_watch_mark();
 }

@@ -5,6 +5,7 @@
 #include "dialog/dialog.h"
 #include "game/game.h"
 #include "input/input_platform.h"
+#include "play/kept_games.h"
 #include "play/recording.h"
 #include "play/watch.h"
 #include "settings/settings.h"
@@ -102,6 +103,16 @@ void draw_paused_frame() {
     game_state = shown;
 }
 
+// A key the program itself answers, apart from the game's controls: the viewer's keys while a
+// recording is watched (it alone gives the rules their input), else Tab's high scores unless
+// Tab is bound to a control.
+void take_program_key(int keySymbol) {
+    if (watch.on)
+        take_watch_key(keySymbol);
+    else if (keySymbol == SDLK_TAB && !key_bound_to_control(SDLK_TAB))
+        toggle_scores();
+}
+
 // Handles the queued events, running one tick of the clock and its frame per tick event. 1 when
 // the program is to end, 0 once the queue is empty.
 int pump_events() {
@@ -113,8 +124,7 @@ int pump_events() {
         while (SDL_PollEvent(&event)) {
             if (ends_program(event)) return 1;
             if (event.type == SDL_USEREVENT) ++due_ticks;
-            // The viewer's keys; the recording alone gives the rules their input.
-            if (watch.on && event.type == SDL_KEYDOWN) take_watch_key(event.key.keysym.sym);
+            if (event.type == SDL_KEYDOWN) take_program_key(event.key.keysym.sym);
         }
         if (stop_signalled) return 1;
         if (due_ticks == 0) return 0;
