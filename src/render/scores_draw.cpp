@@ -43,13 +43,17 @@ void draw_scores_overlay() {
     draw_centred("HIGH SCORES", 40);
     const std::vector<ScoreEntry>& entries = kept_games.table.entries;
     glColor4f(1, 1, 1, 1);
-    if (entries.empty()) draw_centred("NO SCORES YET", 200);
-    if (!entries.empty()) draw_line(score_overlay_heading, row_top - 30);
-    for (size_t i = 0; i < entries.size(); ++i)
-        draw_line(score_overlay_row(entries[i], static_cast<int>(i) + 1),
-                  row_top + row_step * static_cast<float>(i));
+    if (entries.empty()) {
+        draw_centred("NO SCORES YET", 200);
+    } else {
+        draw_line(score_overlay_heading, row_top - 30);
+        for (size_t i = 0; i < entries.size(); ++i)
+            draw_line(score_overlay_row(entries[i], static_cast<int>(i) + 1),
+                      row_top + row_step * static_cast<float>(i));
+        glColor4f(0.7f, 0.7f, 0.7f, 1);
+        draw_line("GEN TRUE GENIUS  PER PERFECT  GRT GREAT  NP NO PAR", 400);
+    }
     glColor4f(0.7f, 0.7f, 0.7f, 1);
-    draw_line("GEN TRUE GENIUS  PER PERFECT  GRT GREAT  NP NO PAR", 400);
     draw_centred("TAB OR MARK CLOSES", 440);
     end_text();
 }
