@@ -161,6 +161,18 @@ damaged)
     [ $? = 1 ] && [ "$(wc -l <"$E2E_DIR/scores.err")" = 1 ] || e2e_fail "--scores of a damaged file"
     (cd "$E2E_DIR" && ./vorkane --play-best 1) 2>"$E2E_DIR/best.err"
     [ $? = 2 ] && [ "$(wc -l <"$E2E_DIR/best.err")" = 1 ] || e2e_fail "--play-best of a damaged file"
+    # A table whose kept recordings are missing or damaged: one line each, status 2, no
+    # window, the files as they were.
+    printf 'vorkane scores 1\n200 1 0 0 0 0 2027-01-02T00:00:00Z gone.vkr\n100 1 0 0 0 0 2027-01-01T00:00:00Z bad.vkr\n' >"$table"
+    printf 'VKRECORD\001\000junk' >"$E2E_DIR/bad.vkr"
+    cp "$E2E_DIR/bad.vkr" "$E2E_DIR/bad.before"
+    for n in 1 2 3; do
+        (cd "$E2E_DIR" && ./vorkane --play-best $n) 2>"$E2E_DIR/best.err"
+        [ $? = 2 ] && [ "$(wc -l <"$E2E_DIR/best.err")" = 1 ] ||
+            e2e_fail "--play-best $n: $(cat "$E2E_DIR/best.err")"
+        cat "$E2E_DIR/best.err"
+    done
+    cmp -s "$E2E_DIR/bad.vkr" "$E2E_DIR/bad.before" || e2e_fail "the damaged recording was changed"
     ;;
 *)
     e2e_fail "unknown scenario $scenario"
