@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorkane: %s\n", error.c_str());
         return 2;
     }
-    // Every game played, none watched, is recorded for the high scores.
-    if (options.playPath.empty()) begin_keeping_games(user_folder());
     // In a browser the main loop outlives main, and calls end_program itself.
     run_program(sdl_startup_platform);
     end_program();

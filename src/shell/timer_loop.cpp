@@ -151,6 +151,8 @@ void main_loop() {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     watch.on = replay.mode == ReplayMode::Playing;
+    // Every game played, none watched, is recorded for the high scores.
+    if (!watch.on) begin_keeping_games(user_folder());
     // Sleeps until the timer posts a tick or a signal comes; every tick wakes it, so key and
     // close events wait at most one tick. A recording being played ends the loop at its end.
     while (!pump_events() && !replay.over) {
