@@ -113,11 +113,17 @@ void keep_game() {
 void record_next_game() {
     KeptGames& k = kept_games;
     k.recordingPath = in_folder("game-in-progress-" + std::to_string(getpid()) + ".vkr");
+    begin_game_recording(k.recordingPath);
+}
+
+// A game has begun: its recording goes into its file from now on.
+void open_game_file() {
+    KeptGames& k = kept_games;
     std::string error;
-    if (!begin_game_recording(k.recordingPath, &error)) {
-        say(error + "; the game is not kept");
-        k.recordingPath.clear();
-    }
+    if (k.recordingPath.empty() || open_game_recording(&error)) return;
+    say(error + "; the game is not kept");
+    finish_game_recording();
+    k.recordingPath.clear();
 }
 
 void start_tally() {
@@ -152,6 +158,7 @@ void keep_games_after_tick() {
     if (!k.on) return;
     const GameState& g = game_state;
     if (in_game) {
+        if (!k.playing) open_game_file();
         if (!k.playing || g.score < k.lastScore) start_tally();
         k.playing = true;
         if (g.perfectTimer > k.lastPerfectTimer) ++k.perfects[par_grade()];

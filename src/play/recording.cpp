@@ -180,6 +180,7 @@ bool write_at(int fd, const std::string& bytes, long long offset) {
 // it and an end record, which the next save writes over. So the file only grows, and at every
 // moment it plays. The input run is written first.
 void save_recording(Replay& r) {
+    if (r.fd < 0) return; // not opened yet: the entries wait
     flush_run(r);
     std::string out = r.unsaved;
     put_entry(&out, {EndRecord, static_cast<unsigned>(r.ticks), 0, {}});
@@ -278,36 +279,48 @@ void record_check_tick(Replay& r) {
     }
 }
 
-bool open_recording(Replay& r, const std::string& path, std::string* error) {
+void start_recording(Replay& r, const std::string& path) {
     r = Replay{};
+    r.mode = ReplayMode::Recording;
+    r.path = path;
+    seed_observer = note_seed;
+}
+
+// Opens the file and saves into it what has been gathered; on failure gives false and a
+// one-line reason.
+bool open_recording_file(Replay& r, std::string* error) {
     // Without waiting, so that a pipe at the path cannot hold the program; the saves write at
     // offsets, which only a regular file has.
     const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+        ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int why = fd < 0 ? errno : EINVAL;
         if (fd >= 0) ::close(fd);
-        *error = "cannot write \"" + path +
+        *error = "cannot write \"" + r.path +
                  "\": " + (why == EINVAL ? "not a regular file" : std::strerror(why));
         return false;
     }
     r.fd = fd;
-    r.mode = ReplayMode::Recording;
-    r.path = path;
-    seed_observer = note_seed;
+    if (r.started) save_recording(r);
     return true;
 }
 
 bool close_recording(Replay& r) {
     if (r.mode != ReplayMode::Recording) return true;
-    if (!r.started) {
+    const bool opened = r.fd >= 0;
+    if (!opened) {
+        r = Replay{};
+    } else if (!r.started) {
         r.start = recording_start_from_state();
         write_header(r);
     }
-    save_recording(r);
-    bool closed = fsync(r.fd) == 0;
-    closed = ::close(r.fd) == 0 && closed;
+    bool closed = true;
+    if (opened) {
+        save_recording(r);
+        closed = fsync(r.fd) == 0;
+        closed = ::close(r.fd) == 0 && closed;
+    }
     r.fd = -1;
     r.mode = ReplayMode::Off;
     if (replay.mode != ReplayMode::Recording && game_recording.mode != ReplayMode::Recording)
@@ -487,11 +500,18 @@ bool parse_recording(const unsigned char* data, size_t size, RecordingStart* sta
 }
 
 bool begin_recording(const std::string& path, std::string* error) {
-    return open_recording(replay, path, error);
+    start_recording(replay, path);
+    if (open_recording_file(replay, error)) return true;
+    close_recording(replay);
+    return false;
 }
 
-bool begin_game_recording(const std::string& path, std::string* error) {
-    return open_recording(game_recording, path, error);
+void begin_game_recording(const std::string& path) {
+    start_recording(game_recording, path);
+}
+
+bool open_game_recording(std::string* error) {
+    return open_recording_file(game_recording, error);
 }
 
 bool begin_playback(const std::string& path, std::string* error) {

@@ -89,7 +89,10 @@ extern Replay game_recording;
 
 // Open the file; on failure give false and a one-line reason.
 bool begin_recording(const std::string& path, std::string* error);
-bool begin_game_recording(const std::string& path, std::string* error);
+// The game recording gathers its entries from the next tick on, and writes no file until it is
+// opened (when a game starts): a run that stays on the title leaves nothing behind.
+void begin_game_recording(const std::string& path);
+bool open_game_recording(std::string* error);
 bool begin_playback(const std::string& path, std::string* error);
 
 // Called by the tick after sampling the input: records it, or replaces it with the recording's.

@@ -196,16 +196,22 @@ TEST_F(KeptGamesTest, BesideAWholeRunRecordingOnlyTheFirstGameIsKept) {
 // starting a game, and the title recorded meanwhile replays alike.
 TEST_F(KeptGamesTest, TheOverlayHidesTheInputFromTheTitleAndMarkClosesIt) {
     Driver d(no_puzzle_files);
+    switch_menu_open = 1; // Right then changes the first switch, where the title sees it
     begin_keeping_games(dir);
     d.run(5);
     ASSERT_TRUE(toggle_scores());
     d.press(in_right);
     d.press(in_advantage);
+    EXPECT_EQ(sw_stage_select, 0);
     d.press(in_mark);
     EXPECT_FALSE(scores_shown);
     d.run(100, in_mark); // held on from the press that closed it
     EXPECT_EQ(start_delay, 0.0f);
     EXPECT_EQ(in_game, 0);
+    EXPECT_TRUE(files().empty()) << "a title alone left a file";
+    d.press(in_right);
+    EXPECT_EQ(sw_stage_select, 1) << "the title did not see Right once the table was closed";
+    d.press(in_left);
     d.press(in_mark);
     EXPECT_GT(start_delay, 0.0f);
     EXPECT_FALSE(toggle_scores()) << "the table opened while a game starts";
