@@ -43,7 +43,9 @@ void draw_scores_overlay() {
     draw_centred("HIGH SCORES", 40);
     const std::vector<ScoreEntry>& entries = kept_games.table.entries;
     glColor4f(1, 1, 1, 1);
-    if (entries.empty()) {
+    if (kept_games.tableDamaged) {
+        draw_centred("THE SCORES FILE IS DAMAGED", 200);
+    } else if (entries.empty()) {
         draw_centred("NO SCORES YET", 200);
     } else {
         draw_line(score_overlay_heading, row_top - 30);

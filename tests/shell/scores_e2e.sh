@@ -7,8 +7,9 @@
 #            watches it to its end
 #   tab      Tab shows the table over the title, drawn in the game's font, and hides it again;
 #            Mark closes it without starting a game; with Tab bound to Mark, Tab is Mark
-#   damaged  a damaged scores file: the program starts, says so in one line, and the file is
-#            left as it was, a game played or not
+#   damaged  a damaged scores file: the program starts, says so in one line and on Tab, and
+#            the file is left as it was, a game played or not; --play-best of a missing or
+#            damaged kept recording is one line and status 2
 # As root the settings, and with them the table, lie beside the program: in the test's folder.
 set -u
 scenario=$1
@@ -62,6 +63,12 @@ heading_share() {
         -format '%[fx:mean]' info:
 }
 
+# Whether a screenshot, kept as table.png, shows the table's heading.
+shown() {
+    e2e_screenshot "$w" "$E2E_DIR/table.png" &&
+        awk -v s="$(heading_share "$E2E_DIR/table.png")" 'BEGIN { exit !(s > 0.05) }'
+}
+
 table_entries() {
     (cd "$E2E_DIR" && ./vorkane --scores) | grep -c '^ *[0-9]'
 }
@@ -107,10 +114,6 @@ tab)
     start_game_window
     title=$(brightness "$E2E_DIR/title.png")
     hold_key Tab
-    shown() {
-        e2e_screenshot "$w" "$E2E_DIR/table.png" &&
-            awk -v s="$(heading_share "$E2E_DIR/table.png")" 'BEGIN { exit !(s > 0.05) }'
-    }
     e2e_wait_until 20 shown || e2e_fail "Tab showed no table heading"
     [ -n "$shots" ] && mkdir -p "$shots" && cp "$E2E_DIR/table.png" "$shots/"
     # The title darkened under the table, its text in white where "NO SCORES YET" goes.
@@ -151,10 +154,17 @@ damaged)
     printf 'vorkane scores 1\n100 1 0 0 0 0 yesterday game.vkr\n' >"$table"
     cp "$table" "$E2E_DIR/scores.before"
     start_game_window
+    # Tab says so where the table would be.
+    hold_key Tab
+    e2e_wait_until 20 shown || e2e_fail "Tab showed no table heading over a damaged file"
+    awk -v s="$(brightness "$E2E_DIR/table.png" 520x24+60+198)" 'BEGIN { exit !(s > 0.1) }' ||
+        e2e_fail "no word of the damaged file where the table goes"
+    hold_key Tab
     hold_key space
     sleep 3
     quit_game
     cmp -s "$table" "$E2E_DIR/scores.before" || e2e_fail "the damaged scores file was changed"
+    ls "$E2E_DIR" | grep -q '\.vkr$' && e2e_fail "a game left unfinished left its recording"
     [ "$(wc -l <"$E2E_ERR")" = 1 ] && grep -q "scores.txt" "$E2E_ERR" ||
         e2e_fail "not one line about the scores file: $(cat "$E2E_ERR")"
     (cd "$E2E_DIR" && ./vorkane --scores) >/dev/null 2>"$E2E_DIR/scores.err"
