@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "input/input.h"
 #include "play/help.h"
+#include "play/kept_games.h"
 #include "play/recording.h"
 #include "title/title.h"
 
@@ -49,12 +50,14 @@ void run_rules_tick() {
         start_game();
     }
     replay_check();
+    keep_games_after_tick();
 }
 
 } // namespace
 
 void update_tick() {
     sample_input();
+    take_scores_input();
     const InputState sampled = input_state;
     const bool helpTook = help_takes_input();
     run_rules_tick();

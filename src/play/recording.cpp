@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 Replay replay;
+Replay game_recording;
 
 namespace {
 
@@ -143,11 +144,11 @@ bool read_entry(const unsigned char* data, size_t size, size_t* at, RecordEntry*
     return true;
 }
 
-void write_header() {
-    replay.unsaved.append(magic, sizeof magic);
-    Put put{&replay.unsaved};
+void write_header(Replay& r) {
+    r.unsaved.append(magic, sizeof magic);
+    Put put{&r.unsaved};
     unsigned version = recording_version, switches = switch_count;
-    header_fields(put, version, switches, replay.start);
+    header_fields(put, version, switches, r.start);
 }
 
 void put_entry(std::string* out, RecordEntry entry) {
@@ -156,15 +157,11 @@ void put_entry(std::string* out, RecordEntry entry) {
     entry_fields(put, entry);
 }
 
-void write_entry(RecordEntry entry) {
-    put_entry(&replay.unsaved, entry);
-}
-
 // Writes the input run gathered so far, if any.
-void flush_run() {
-    if (replay.runLeft == 0) return;
-    write_entry({InputRun, replay.runLeft, 0, replay.runInput});
-    replay.runLeft = 0;
+void flush_run(Replay& r) {
+    if (r.runLeft == 0) return;
+    put_entry(&r.unsaved, {InputRun, r.runLeft, 0, r.runInput});
+    r.runLeft = 0;
 }
 
 bool write_at(int fd, const std::string& bytes, long long offset) {
@@ -182,19 +179,23 @@ bool write_at(int fd, const std::string& bytes, long long offset) {
 // Puts a whole recording of the ticks so far in the file, in one write: the entries not yet in
 // it and an end record, which the next save writes over. So the file only grows, and at every
 // moment it plays. The input run is written first.
-void save_recording() {
-    flush_run();
-    std::string out = replay.unsaved;
-    put_entry(&out, {EndRecord, static_cast<unsigned>(replay.ticks), 0, {}});
-    replay.writeFailed = !write_at(replay.fd, out, replay.savedBytes);
-    if (replay.writeFailed) return;
-    replay.savedBytes += static_cast<long long>(replay.unsaved.size());
-    replay.unsaved.clear();
+void save_recording(Replay& r) {
+    if (r.fd < 0) return; // not opened yet: the entries wait
+    flush_run(r);
+    std::string out = r.unsaved;
+    put_entry(&out, {EndRecord, static_cast<unsigned>(r.ticks), 0, {}});
+    r.writeFailed = !write_at(r.fd, out, r.savedBytes);
+    if (r.writeFailed) return;
+    r.savedBytes += static_cast<long long>(r.unsaved.size());
+    r.unsaved.clear();
 }
 
+// Both recordings of the run take the seed.
 void note_seed(unsigned seed) {
-    replay.seedSeen = true;
-    replay.seed = seed;
+    for (Replay* r : {&replay, &game_recording}) {
+        r->seedSeen = true;
+        r->seed = seed;
+    }
 }
 
 void start_from_recording() {
@@ -221,14 +222,13 @@ RecordKind next_kind() {
     return static_cast<RecordKind>(replay.data[replay.at]);
 }
 
-bool record_input_tick() {
-    if (!replay.started) {
-        replay.started = true;
-        replay.start = recording_start_from_state();
-        write_header();
+void record_input_tick(Replay& r) {
+    if (!r.started) {
+        r.started = true;
+        r.start = recording_start_from_state();
+        write_header(r);
     }
-    replay.seedSeen = false;
-    return true;
+    r.seedSeen = false;
 }
 
 bool play_input_tick() {
@@ -261,21 +261,71 @@ bool play_input_tick() {
     return true;
 }
 
-void record_check_tick() {
-    ++replay.ticks;
+void record_check_tick(Replay& r) {
+    ++r.ticks;
     RecordedInput input = recorded_input_from_state();
-    if (replay.seedSeen) {
-        flush_run();
-        write_entry({SeedRecord, 0, replay.seed, {}});
+    if (r.seedSeen) {
+        flush_run(r);
+        put_entry(&r.unsaved, {SeedRecord, 0, r.seed, {}});
     }
-    if (replay.runLeft > 0 && !(input == replay.runInput)) flush_run();
-    replay.runInput = input;
-    ++replay.runLeft;
-    if (replay.ticks % check_interval == 0) {
-        flush_run();
-        write_entry({CheckRecord, static_cast<unsigned>(replay.ticks), rules_check_value(), {}});
-        save_recording();
+    if (r.runLeft > 0 && !(input == r.runInput)) flush_run(r);
+    r.runInput = input;
+    ++r.runLeft;
+    if (r.ticks % check_interval == 0) {
+        flush_run(r);
+        put_entry(&r.unsaved,
+                  {CheckRecord, static_cast<unsigned>(r.ticks), rules_check_value(), {}});
+        save_recording(r);
     }
+}
+
+void start_recording(Replay& r, const std::string& path) {
+    r = Replay{};
+    r.mode = ReplayMode::Recording;
+    r.path = path;
+    seed_observer = note_seed;
+}
+
+// Opens the file and saves into it what has been gathered; on failure gives false and a
+// one-line reason.
+bool open_recording_file(Replay& r, std::string* error) {
+    // Without waiting, so that a pipe at the path cannot hold the program; the saves write at
+    // offsets, which only a regular file has.
+    const int fd =
+        ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int why = fd < 0 ? errno : EINVAL;
+        if (fd >= 0) ::close(fd);
+        *error = "cannot write \"" + r.path +
+                 "\": " + (why == EINVAL ? "not a regular file" : std::strerror(why));
+        return false;
+    }
+    r.fd = fd;
+    if (r.started) save_recording(r);
+    return true;
+}
+
+bool close_recording(Replay& r) {
+    if (r.mode != ReplayMode::Recording) return true;
+    const bool opened = r.fd >= 0;
+    if (!opened) {
+        r = Replay{};
+    } else if (!r.started) {
+        r.start = recording_start_from_state();
+        write_header(r);
+    }
+    bool closed = true;
+    if (opened) {
+        save_recording(r);
+        closed = fsync(r.fd) == 0;
+        closed = ::close(r.fd) == 0 && closed;
+    }
+    r.fd = -1;
+    r.mode = ReplayMode::Off;
+    if (replay.mode != ReplayMode::Recording && game_recording.mode != ReplayMode::Recording)
+        seed_observer = nullptr;
+    return closed && !r.writeFailed;
 }
 
 void play_check_tick() {
@@ -468,24 +518,18 @@ bool parse_recording(const unsigned char* data, size_t size, RecordingStart* sta
 }
 
 bool begin_recording(const std::string& path, std::string* error) {
-    replay = Replay{};
-    // Without waiting, so that a pipe at the path cannot hold the program; the saves write at
-    // offsets, which only a regular file has.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int why = fd < 0 ? errno : EINVAL;
-        if (fd >= 0) ::close(fd);
-        *error = "cannot write \"" + path +
-                 "\": " + (why == EINVAL ? "not a regular file" : std::strerror(why));
-        return false;
-    }
-    replay.fd = fd;
-    replay.mode = ReplayMode::Recording;
-    replay.path = path;
-    seed_observer = note_seed;
-    return true;
+    start_recording(replay, path);
+    if (open_recording_file(replay, error)) return true;
+    close_recording(replay);
+    return false;
+}
+
+void begin_game_recording(const std::string& path) {
+    start_recording(game_recording, path);
+}
+
+bool open_game_recording(std::string* error) {
+    return open_recording_file(game_recording, error);
 }
 
 namespace {
@@ -582,9 +626,11 @@ bool save_refreshed(const std::string& path, std::string* error) {
 }
 
 bool replay_input() {
+    if (game_recording.mode == ReplayMode::Recording) record_input_tick(game_recording);
     switch (replay.mode) {
     case ReplayMode::Recording:
-        return record_input_tick();
+        record_input_tick(replay);
+        return true;
     case ReplayMode::Playing:
         return play_input_tick();
     default:
@@ -593,23 +639,17 @@ bool replay_input() {
 }
 
 void replay_check() {
+    if (game_recording.mode == ReplayMode::Recording) record_check_tick(game_recording);
     if (replay.mode == ReplayMode::Recording)
-        record_check_tick();
+        record_check_tick(replay);
     else if (replay.mode == ReplayMode::Playing)
         play_check_tick();
 }
 
 bool finish_recording() {
-    if (replay.mode != ReplayMode::Recording) return true;
-    if (!replay.started) {
-        replay.start = recording_start_from_state();
-        write_header();
-    }
-    save_recording();
-    bool closed = fsync(replay.fd) == 0;
-    closed = ::close(replay.fd) == 0 && closed;
-    replay.fd = -1;
-    replay.mode = ReplayMode::Off;
-    seed_observer = nullptr;
-    return closed && !replay.writeFailed;
+    return close_recording(replay);
+}
+
+bool finish_game_recording() {
+    return close_recording(game_recording);
 }

@@ -87,9 +87,16 @@ struct Replay {
     bool refreshing;     // Playing: check values are made again in data, not compared
 };
 extern Replay replay;
+// A second recording beside it, of one game from a fresh title to its end: the one a high
+// score keeps (play/kept_games.h). It only ever records, and takes the same ticks.
+extern Replay game_recording;
 
 // Open the file; on failure give false and a one-line reason.
 bool begin_recording(const std::string& path, std::string* error);
+// The game recording gathers its entries from the next tick on, and writes no file until it is
+// opened (when a game starts): a run that stays on the title leaves nothing behind.
+void begin_game_recording(const std::string& path);
+bool open_game_recording(std::string* error);
 bool begin_playback(const std::string& path, std::string* error);
 // Playback of a recording of this version or an earlier one whose entries read the same, with
 // every check value made again by the rules as they are instead of compared; once it has run to
@@ -117,3 +124,4 @@ struct ReplayPause {
 
 // Ends the recording with its closing record. False when the file could not be written whole.
 bool finish_recording();
+bool finish_game_recording();

@@ -14,6 +14,8 @@ void draw_fps_overlay(int fps);
 // "REPLAY" with the speed and pause at the bottom left while a recording is watched, above the
 // frame counter when that shows.
 void draw_watch_mark();
+// The high score table over the title while Tab shows it.
+void draw_scores_overlay();
 
 // Primitives, drawn at the current model-view matrix.
 void draw_face_quad();

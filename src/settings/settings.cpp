@@ -170,6 +170,14 @@ std::string settings_beside_program() {
 
 } // namespace
 
+bool key_bound_to_control(int keyCode) {
+    for (int code : key_button)
+        if (code == keyCode) return true;
+    for (int code : key_dir)
+        if (code == keyCode) return true;
+    return false;
+}
+
 std::string settings_file_path() {
     std::string beside = settings_beside_program();
     // A file its user may write is saved in place, wherever it lies; a writable folder takes a

@@ -94,6 +94,10 @@ extern int pad_button[button_count];
 extern int pad_dir[direction_count];
 extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
 
+// Whether a keyboard binding of a button or a direction is keyCode: a key the program gives
+// a use of its own (Tab's high scores) then stays the game control it was bound to.
+bool key_bound_to_control(int keyCode);
+
 // The row for section/key, or null.
 SettingDef* find_setting(const char* section, const char* key);
 // Whether the row can hold the value: the screen's width and height must be above 0. A file's

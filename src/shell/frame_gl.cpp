@@ -39,6 +39,7 @@ void compose_frame() {
     else
         draw_title();
     draw_help_overlay();
+    draw_scores_overlay();
     draw_fps_overlay(shown_fps.load());
     draw_watch_mark();
 }

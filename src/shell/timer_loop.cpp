@@ -6,6 +6,7 @@
 #include "dialog/dialog.h"
 #include "game/game.h"
 #include "input/input_platform.h"
+#include "play/kept_games.h"
 #include "play/recording.h"
 #include "play/watch.h"
 #include "settings/settings.h"
@@ -103,6 +104,17 @@ void draw_paused_frame() {
     game_state = shown;
 }
 
+// A key the program itself answers, apart from the game's controls: the window's own (F1,
+// Alt+Enter, F12); the viewer's keys while a recording is watched (it alone gives the rules
+// their input), else Tab's high scores unless Tab is bound to a control.
+void take_program_key(const SDL_keysym& key) {
+    take_display_key(key);
+    if (watch.on)
+        take_watch_key(key.sym);
+    else if (key.sym == SDLK_TAB && !key_bound_to_control(SDLK_TAB))
+        toggle_scores();
+}
+
 // Handles the queued events, running one tick of the clock and its frame per tick event. 1 when
 // the program is to end, 0 once the queue is empty.
 int pump_events() {
@@ -114,9 +126,7 @@ int pump_events() {
         while (SDL_PollEvent(&event)) {
             if (ends_program(event)) return 1;
             if (event.type == SDL_USEREVENT) ++due_ticks;
-            // The viewer's keys; the recording alone gives the rules their input.
-            if (watch.on && event.type == SDL_KEYDOWN) take_watch_key(event.key.keysym.sym);
-            if (event.type == SDL_KEYDOWN) take_display_key(event.key.keysym);
+            if (event.type == SDL_KEYDOWN) take_program_key(event.key.keysym);
         }
         if (stop_signalled) return 1;
         if (due_ticks == 0) return 0;
@@ -143,6 +153,8 @@ void main_loop() {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     watch.on = replay.mode == ReplayMode::Playing;
+    // Every game played, none watched, is recorded for the high scores.
+    if (!watch.on) begin_keeping_games(user_folder());
     // Sleeps until the timer posts a tick or a signal comes; every tick wakes it, so key and
     // close events wait at most one tick. A recording being played ends the loop at its end.
     while (!pump_events() && !replay.over) {

@@ -59,3 +59,13 @@ foreach(scenario help bound fullscreen screenshot unwritable)
                    ${CMAKE_CURRENT_BINARY_DIR}/display_keys)
   set_tests_properties(shell_display_keys_${scenario} PROPERTIES TIMEOUT 180)
 endforeach()
+
+# High scores in the real window: a game played to its end is kept and replays to its score,
+# Tab shows the table, a damaged table is left as it is.
+foreach(scenario game tab damaged)
+  add_test(NAME shell_scores_e2e_${scenario}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/scores_e2e.sh ${scenario}
+                   $<TARGET_FILE:vorkane> $<TARGET_FILE:vorkane-sim> ${CMAKE_SOURCE_DIR}/data
+                   ${CMAKE_CURRENT_BINARY_DIR}/scores_e2e)
+  set_tests_properties(shell_scores_e2e_${scenario} PROPERTIES TIMEOUT 600)
+endforeach()

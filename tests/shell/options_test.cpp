@@ -63,6 +63,19 @@ TEST(ProgramOptions, RecordAndPlayTakeAFile) {
     EXPECT_EQ(play.options.playPath, "game.vkr");
 }
 
+TEST(ProgramOptions, ScoresAndPlayBestTakeTheirValues) {
+    Parsed scores = parse({"--scores"});
+    EXPECT_EQ(scores.status, -1);
+    EXPECT_TRUE(scores.options.printScores);
+    Parsed best = parse({"--play-best", "10"});
+    EXPECT_EQ(best.status, -1);
+    EXPECT_EQ(best.options.playBest, 10);
+    EXPECT_FALSE(best.options.printScores);
+    Parsed help = parse({"--help"});
+    EXPECT_NE(help.out.find("--scores"), std::string::npos);
+    EXPECT_NE(help.out.find("--play-best N"), std::string::npos);
+}
+
 TEST(ProgramOptions, BadUsageIsOneLineAndTheUsageOnStandardError) {
     struct Case {
         std::vector<const char*> args;
@@ -75,6 +88,20 @@ TEST(ProgramOptions, BadUsageIsOneLineAndTheUsageOnStandardError) {
         {{"--record", ""}, "vorkane: option --record needs a file"},
         {{"--play", "a", "--play", "b"}, "vorkane: option --play given twice"},
         {{"--record", "a", "--play", "b"}, "vorkane: --record and --play cannot be used together"},
+        {{"--play-best"}, "vorkane: option --play-best needs an entry number"},
+        {{"--play-best", "0"}, "vorkane: --play-best takes an entry number from 1, not \"0\""},
+        {{"--play-best", "-1"}, "vorkane: --play-best takes an entry number from 1, not \"-1\""},
+        {{"--play-best", "two"}, "vorkane: --play-best takes an entry number from 1, not \"two\""},
+        {{"--play-best", "1x"}, "vorkane: --play-best takes an entry number from 1, not \"1x\""},
+        {{"--play-best", "1234567890"},
+         "vorkane: --play-best takes an entry number from 1, not \"1234567890\""},
+        {{"--play-best", "1", "--play-best", "2"}, "vorkane: option --play-best given twice"},
+        {{"--play-best", "1", "--play", "b"},
+         "vorkane: --play and --play-best cannot be used together"},
+        {{"--record", "a", "--play-best", "1"},
+         "vorkane: --record and --play-best cannot be used together"},
+        {{"--scores", "--play", "b"}, "vorkane: --scores cannot be used with another option"},
+        {{"--record", "a", "--scores"}, "vorkane: --scores cannot be used with another option"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
