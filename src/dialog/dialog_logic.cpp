@@ -14,7 +14,7 @@
 namespace {
 
 bool is_pad_kind(SettingKind kind) {
-    return kind == PadButton || kind == PadHat || kind == PadAxis || kind == PadNumber;
+    return kind == SettingKind::PadButton || kind == SettingKind::PadHat || kind == SettingKind::PadAxis || kind == SettingKind::PadNumber;
 }
 
 // The control showing the setting kept in this variable.
@@ -50,8 +50,8 @@ std::vector<ListBox::Entry> pad_entries() {
 std::vector<ListBox::Entry> numbered_entries(SettingKind kind) {
     int count = 0;
     if (dialog_pads.isOpen())
-        count = kind == PadButton ? dialog_pads.buttons()
-                : kind == PadHat  ? dialog_pads.hats()
+        count = kind == SettingKind::PadButton ? dialog_pads.buttons()
+                : kind == SettingKind::PadHat  ? dialog_pads.hats()
                                   : dialog_pads.axes();
     std::vector<ListBox::Entry> entries = {{"(None)", -1}};
     for (int i = 0; i < count; ++i)
@@ -63,7 +63,7 @@ std::vector<ListBox::Entry> numbered_entries(SettingKind kind) {
 void read_pad_controls() {
     if (pad_id < 0) return;
     for (const SettingDef& row : setting_defs) {
-        if (row.kind == PadNumber)
+        if (row.kind == SettingKind::PadNumber)
             *row.value = dialog_edit(row.controlId)->number();
         else if (is_pad_kind(row.kind))
             *row.value = dialog_list(row.controlId)->selected_value();
@@ -72,7 +72,7 @@ void read_pad_controls() {
 
 void enable_pad_controls(bool enabled, bool padList) {
     for (const SettingDef& row : setting_defs) {
-        if (!is_pad_kind(row.kind) && !(padList && row.kind == Pad)) continue;
+        if (!is_pad_kind(row.kind) && !(padList && row.kind == SettingKind::Pad)) continue;
         Fl_Widget* control = dialog_control(row.controlId);
         if (enabled)
             control->activate();
@@ -181,16 +181,16 @@ void (*dialog_refusal)(const char* text) = [](const char* text) {
 void fill_general_controls() {
     for (const SettingDef& row : setting_defs) {
         switch (row.kind) {
-        case Number:
+        case SettingKind::Number:
             dialog_edit(row.controlId)->set_number(*row.value);
             break;
-        case Check:
+        case SettingKind::Check:
             dialog_check(row.controlId)->value(*row.value != 0);
             break;
-        case Key:
+        case SettingKind::Key:
             fill_list(dialog_list(row.controlId), key_entries(), *row.value, false);
             break;
-        case Pad:
+        case SettingKind::Pad:
             fill_list(dialog_list(row.controlId), pad_entries(), *row.value, true);
             break;
         default:
@@ -206,7 +206,7 @@ void refresh_pad_controls() {
     else if (pad_id >= 0)
         dialog_pads.open(pad_id);
     for (const SettingDef& row : setting_defs) {
-        if (row.kind == PadNumber)
+        if (row.kind == SettingKind::PadNumber)
             dialog_edit(row.controlId)->set_number(*row.value);
         else if (is_pad_kind(row.kind))
             fill_list(dialog_list(row.controlId), numbered_entries(row.kind), *row.value, true);
@@ -218,14 +218,14 @@ void read_controls() {
     read_pad_controls();
     for (const SettingDef& row : setting_defs) {
         switch (row.kind) {
-        case Number:
+        case SettingKind::Number:
             *row.value = dialog_edit(row.controlId)->number();
             break;
-        case Check:
+        case SettingKind::Check:
             *row.value = dialog_check(row.controlId)->value() ? 1 : 0;
             break;
-        case Key:
-        case Pad:
+        case SettingKind::Key:
+        case SettingKind::Pad:
             *row.value = dialog_list(row.controlId)->selected_value();
             break;
         default:
@@ -251,7 +251,7 @@ void dialog_init() {
 void dialog_play() {
     // A size the game would replace with its default is refused here, where it can be mended.
     for (const SettingDef& row : setting_defs) {
-        if (row.kind != Number || setting_usable(row, dialog_edit(row.controlId)->number()))
+        if (row.kind != SettingKind::Number || setting_usable(row, dialog_edit(row.controlId)->number()))
             continue;
         dialog_refusal(size_refused_text);
         if (config_dialog.window->shown()) dialog_edit(row.controlId)->take_focus();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-enum SettingKind : int {
+enum class SettingKind : int {
     Stored = 0,
     LoadOnly = 1,
     Number = 2,

@@ -102,7 +102,7 @@ class ConfigDialog : public ::testing::Test {
     std::vector<int> pad_bindings() {
         std::vector<int> values;
         for (const SettingDef& row : setting_defs)
-            if (row.kind >= PadButton) values.push_back(*row.value);
+            if (row.kind >= SettingKind::PadButton) values.push_back(*row.value);
         return values;
     }
     std::vector<std::string> texts(int id) {
@@ -131,7 +131,7 @@ class ConfigDialog : public ::testing::Test {
 };
 
 bool is_pad_row(const SettingDef& row) {
-    return row.kind >= PadButton;
+    return row.kind >= SettingKind::PadButton;
 }
 
 TEST_F(ConfigDialog, EverySettingHasAControlOfItsKindInsideTheWindow) {
@@ -141,15 +141,15 @@ TEST_F(ConfigDialog, EverySettingHasAControlOfItsKindInsideTheWindow) {
         SCOPED_TRACE(std::string(row.section) + "/" + row.key);
         Fl_Widget* control = dialog_control(row.controlId);
         switch (row.kind) {
-        case Stored:
-        case LoadOnly:
+        case SettingKind::Stored:
+        case SettingKind::LoadOnly:
             EXPECT_EQ(row.controlId, 0);
             continue;
-        case Number:
-        case PadNumber:
+        case SettingKind::Number:
+        case SettingKind::PadNumber:
             EXPECT_NE(dialog_edit(row.controlId), nullptr);
             break;
-        case Check:
+        case SettingKind::Check:
             EXPECT_NE(dialog_check(row.controlId), nullptr);
             break;
         default:
@@ -185,7 +185,7 @@ TEST_F(ConfigDialog, ControlsThatTakeInputDoNotOverlap) {
 TEST_F(ConfigDialog, KeyListsHoldEveryKeyNameInTableOrderWithItsCode) {
     dialog_init();
     for (const SettingDef& row : setting_defs) {
-        if (row.kind != Key) continue;
+        if (row.kind != SettingKind::Key) continue;
         ListBox* list = dialog_list(row.controlId);
         ASSERT_EQ(list->entry_count(), key_name_count);
         for (int i = 0; i < key_name_count; ++i) {
@@ -395,7 +395,7 @@ TEST_F(ConfigDialog, WithoutAPadThePadSideIsEmptyAndDisabledAndPlayKeepsItsBindi
         if (!is_pad_row(row)) continue;
         SCOPED_TRACE(row.key);
         EXPECT_FALSE(dialog_control(row.controlId)->active());
-        if (row.kind == PadNumber)
+        if (row.kind == SettingKind::PadNumber)
             EXPECT_STREQ(dialog_edit(row.controlId)->value(), "");
         else
             EXPECT_EQ(dialog_list(row.controlId)->entry_count(), 0);

@@ -338,7 +338,7 @@ TEST_F(SettingsFile, SaveThenLoadGivesBackEveryStoredValue) {
     load_settings_from(path);
     for (int i = 0; i < setting_count; ++i) {
         const SettingDef& row = setting_defs[i];
-        EXPECT_EQ(*row.value, row.kind == LoadOnly ? row.defaultValue : value_of(i)) << row.key;
+        EXPECT_EQ(*row.value, row.kind == SettingKind::LoadOnly ? row.defaultValue : value_of(i)) << row.key;
     }
 }
 
@@ -618,7 +618,7 @@ TEST_F(SettingsFileOfAUser, AnInPlaceRewriteKilledBeforeItCutsTheFileReadsAsTheN
     for (const char* section : {"config", "screen", "key", "pad"}) {
         old += std::string("[") + section + "]\n";
         for (const SettingDef& row : setting_defs)
-            if (ini_same_name(row.section, section) && row.kind != LoadOnly)
+            if (ini_same_name(row.section, section) && row.kind != SettingKind::LoadOnly)
                 old += std::string(row.key) + "=" + std::string(40, '0') +
                        std::to_string(row.defaultValue < 0 ? 1 : row.defaultValue) + "\n";
     }
