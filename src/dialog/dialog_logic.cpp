@@ -14,7 +14,8 @@
 namespace {
 
 bool is_pad_kind(SettingKind kind) {
-    return kind == SettingKind::PadButton || kind == SettingKind::PadHat || kind == SettingKind::PadAxis || kind == SettingKind::PadNumber;
+    return kind == SettingKind::PadButton || kind == SettingKind::PadHat ||
+           kind == SettingKind::PadAxis || kind == SettingKind::PadNumber;
 }
 
 // The control showing the setting kept in this variable.
@@ -52,7 +53,7 @@ std::vector<ListBox::Entry> numbered_entries(SettingKind kind) {
     if (dialog_pads.isOpen())
         count = kind == SettingKind::PadButton ? dialog_pads.buttons()
                 : kind == SettingKind::PadHat  ? dialog_pads.hats()
-                                  : dialog_pads.axes();
+                                               : dialog_pads.axes();
     std::vector<ListBox::Entry> entries = {{"(None)", -1}};
     for (int i = 0; i < count; ++i)
         entries.push_back({std::to_string(i), i});
@@ -251,7 +252,8 @@ void dialog_init() {
 void dialog_play() {
     // A size the game would replace with its default is refused here, where it can be mended.
     for (const SettingDef& row : setting_defs) {
-        if (row.kind != SettingKind::Number || setting_usable(row, dialog_edit(row.controlId)->number()))
+        if (row.kind != SettingKind::Number ||
+            setting_usable(row, dialog_edit(row.controlId)->number()))
             continue;
         dialog_refusal(size_refused_text);
         if (config_dialog.window->shown()) dialog_edit(row.controlId)->take_focus();

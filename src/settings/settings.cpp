@@ -233,7 +233,8 @@ bool save_settings_to(const std::string& path) {
     // What cannot be read is not replaced: its lines would be lost.
     if (ini_read(path, &text) == IniRead::Unusable) return false;
     for (const SettingDef& row : setting_defs)
-        if (row.kind != SettingKind::LoadOnly) ini_set(&text, row.section, row.key, std::to_string(*row.value));
+        if (row.kind != SettingKind::LoadOnly)
+            ini_set(&text, row.section, row.key, std::to_string(*row.value));
     return ini_write(path, text);
 }
 

@@ -338,7 +338,8 @@ TEST_F(SettingsFile, SaveThenLoadGivesBackEveryStoredValue) {
     load_settings_from(path);
     for (int i = 0; i < setting_count; ++i) {
         const SettingDef& row = setting_defs[i];
-        EXPECT_EQ(*row.value, row.kind == SettingKind::LoadOnly ? row.defaultValue : value_of(i)) << row.key;
+        EXPECT_EQ(*row.value, row.kind == SettingKind::LoadOnly ? row.defaultValue : value_of(i))
+            << row.key;
     }
 }
 
