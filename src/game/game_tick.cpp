@@ -85,9 +85,10 @@ PhaseEnd run_mark_skips() {
 void fade_cell_flashes() {
     GameState& g = game_state;
     if (g.paused) return;
+    // Without a branch, so the whole grid fades in a few vector steps: a flash of 0 stays 0.
     for (auto& cells : g.cellFlash)
         for (float& flash : cells)
-            if (flash > 0) flash = std::max(flash - 0.025f, 0.0f);
+            flash = std::max(flash - 0.025f, 0.0f);
 }
 
 void run_stun_and_again_timers() {
