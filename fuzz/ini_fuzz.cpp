@@ -1,6 +1,7 @@
 // The settings file as any bytes: loading takes what it can, saving keeps the file readable,
 // and what is saved reads back as the same settings. Saving the same settings twice writes
 // the same bytes.
+#include "fuzz_files.h"
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -14,23 +15,6 @@ std::string settings_path() {
     char pattern[] = "/tmp/vorkane-fuzz-ini-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     return std::string(pattern) + "/vorkane.ini";
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
-}
-
-std::string read_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) std::abort();
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
 }
 
 void take_values(int* values) {

@@ -1,5 +1,6 @@
 // The high score table as any bytes: a file that reads as a table writes back the same lines
 // and takes a new game in order; one that does not is never written over.
+#include "fuzz_files.h"
 #include "scores/scores.h"
 
 #include <cstdint>
@@ -13,23 +14,6 @@ std::string table_path() {
     char pattern[] = "/tmp/vorkane-fuzz-scores-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     return score_table_path(pattern);
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
-}
-
-std::string read_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) std::abort();
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
 }
 
 void fail(const char* what) {

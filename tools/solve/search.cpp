@@ -340,16 +340,28 @@ void solve_for_perfect(const ProgramState& start, const SolveLimits& limits, Sol
     }
 }
 
+// What a solve starts from: the program state as it is, without what the rules never read,
+// and a result with nothing found yet.
+ProgramState search_start(const ProgramState& real) {
+    ProgramState start = real;
+    rest_unread_fields(&start);
+    return start;
+}
+
+SolveResult nothing_found() {
+    SolveResult result{};
+    result.stepsUsed = -1;
+    result.bound = -1;
+    return result;
+}
+
 } // namespace
 
 SolveResult perfect_under(int steps, const SolveLimits& limits) {
     QuietRules quiet(listen_for_black);
     const ProgramState real = save_program();
-    ProgramState start = real;
-    rest_unread_fields(&start);
-    SolveResult result{};
-    result.stepsUsed = -1;
-    result.bound = -1;
+    const ProgramState start = search_start(real);
+    SolveResult result = nothing_found();
     const int room = game_state.platformLength - game_state.puzzleFront;
     if (fresh_puzzle()) {
         result.bound = relaxed_steps_bound(current_puzzle(), room, limits.allowAdvantage, steps - 1,
@@ -381,11 +393,8 @@ SolveResult perfect_under(int steps, const SolveLimits& limits) {
 SolveResult solve_current_puzzle(const SolveLimits& limits) {
     QuietRules quiet(listen_for_black);
     const ProgramState real = save_program();
-    ProgramState start = real;
-    rest_unread_fields(&start);
-    SolveResult result{};
-    result.stepsUsed = -1;
-    result.bound = -1;
+    const ProgramState start = search_start(real);
+    SolveResult result = nothing_found();
     if (limits.tryPerfect) solve_for_perfect(start, limits, &result);
     // No perfect found: the fewest escapes.
     if (!limits.tryPerfect || (!result.havePlan && !limits.perfectOnly && !result.memoryBound))
