@@ -799,6 +799,12 @@ tests.how_to_play = () => withPage(async (browser, base) => {
   const desktop = readmeHowToPlay();
   check(same(paragraphs, desktop), `the page's text:\n${paragraphs.join('\n')}\nthe desktop's:\n${desktop.join('\n')}`);
   check(box[0] >= 640 && box[1] > 200, `the text's box is ${box}`);
+  // F1, which the text names, shows the help over the title and takes it away, as on the desktop.
+  await waitTitle(browser, 'title');
+  await browser.press('F1', 100);
+  await waitShot(browser, 'help', 10, (shot) => !isTitle(shot), () => 'F1 showed no help');
+  await browser.press('F1', 100);
+  await waitShot(browser, 'title-again', 10, isTitle, () => 'F1 left the help up');
 });
 
 // Addresses the page is given, and what it shows: a game running, or ended with one message.
