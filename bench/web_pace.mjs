@@ -33,6 +33,8 @@ const server = await serve(folder);
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
 try {
+  // The canvas fills the page's window beside the panel: 640 x 480 here.
+  await browser.viewport(960, 480);
   await browser.navigate(base + '?play=won-game&speed=0');
   await browser.waitFor(`window.vorkane && window.vorkane.state === 'running'`, 60, 'the page');
   // The page itself slows down to 16x near the tick and to 1x at it, so every run watches the

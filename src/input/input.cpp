@@ -4,6 +4,7 @@
 #include "tick.h"
 
 InputState input_state;
+ScreenControls screen_controls;
 
 namespace {
 
@@ -72,12 +73,14 @@ bool bound_and_down(int binding, bool (*down)(int)) {
     return binding >= 0 && down(binding);
 }
 
+void hold_button(int b, DeviceReading* r) {
+    r->down[b] = true;
+    if (b != Interrupt) r->any = true;
+}
+
 void read_buttons(const int* bindings, bool (*down)(int), DeviceReading* r) {
-    for (int b = 0; b < button_count; ++b) {
-        if (!bound_and_down(bindings[b], down)) continue;
-        r->down[b] = true;
-        if (b != Interrupt) r->any = true;
-    }
+    for (int b = 0; b < button_count; ++b)
+        if (bound_and_down(bindings[b], down)) hold_button(b, r);
 }
 
 void read_directions(const bool active[direction_count], DeviceReading* r) {
@@ -120,6 +123,9 @@ DeviceReading read_devices() {
     DeviceReading r;
     read_buttons(key_button, input_devices.keyDown, &r);
     read_bound_directions(key_dir, input_devices.keyDown, &r);
+    for (int b = 0; b < button_count; ++b)
+        if (screen_controls.button[b]) hold_button(b, &r);
+    read_directions(screen_controls.direction, &r);
     read_pad(&r);
     return r;
 }

@@ -19,6 +19,15 @@ struct InputState {
 
 extern InputState input_state;
 
+// Controls held on the screen itself (the page's touch controls), whatever the keys are bound
+// to: folded after the keyboard and before the pad, so the rules and a recording see them as
+// they see keys.
+struct ScreenControls {
+    bool button[button_count];
+    bool direction[direction_count];
+};
+extern ScreenControls screen_controls;
+
 // The device side of sampling. Numbers are SDL 1.2 key symbols and pad indices; a -1 binding
 // is never passed here.
 struct InputDevices {

@@ -6,14 +6,20 @@
 
 #include "assets/assets_platform.h"
 #include "game/game.h"
+#include "input/input.h"
 #include "input/input_platform.h"
+#include "play/help.h"
+#include "play/play.h"
 #include "play/recording.h"
+#include "render/render.h"
+#include "settings/how_to_play.h"
 #include "settings/settings.h"
 
 #include <emscripten.h>
 #include <ftw.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -34,6 +40,53 @@ double frames_drawn = 0;
 int watch_speed = 1;
 constexpr double fast_frame_ms = 12;
 
+// The page out of sight: it lost the keyboard's focus, or was hidden. A game being played then
+// pauses as though Pause were pressed, at the first tick the rules let it; a hidden page runs no
+// tick at all until it shows again, so the pause stays owed after it shows.
+bool page_unfocused, pause_owed;
+// The Pause pressed for the page out of sight went down for the previous tick: a press needs a
+// tick without it first.
+bool unseen_pause_held;
+
+// The touch controls the fingers hold, and those that went down since the last tick: a tap
+// shorter than a tick still reaches one.
+ScreenControls fingers, touched_since_tick;
+
+bool pause_for_unseen_page() {
+    const bool playing = in_game && !game_state.paused && replay.mode != ReplayMode::Playing;
+    // Owed until the game pauses or is left: the rules refuse a pause in some moments.
+    if (!playing) pause_owed = false;
+    const bool wanted = playing && (page_unfocused || pause_owed);
+    unseen_pause_held = wanted && !unseen_pause_held;
+    return unseen_pause_held;
+}
+
+// Before each tick: the screen's controls as the fingers and the page's focus hold them.
+void run_tick(void (*tick)()) {
+    for (int b = 0; b < button_count; ++b)
+        screen_controls.button[b] = fingers.button[b] || touched_since_tick.button[b];
+    for (int d = 0; d < direction_count; ++d)
+        screen_controls.direction[d] = fingers.direction[d] || touched_since_tick.direction[d];
+    touched_since_tick = {};
+    if (pause_for_unseen_page()) screen_controls.button[Pause] = true;
+    tick();
+}
+
+// The desktop's F1 shows the help here too; the page has no other window key of its own.
+void take_page_key(const SDL_keysym& key) {
+    if (key_code_of_state_index(key.sym) == key_code_named(help_key_name)) press_help_key();
+}
+
+// The title's copy of its picture has the old frame's size: the picture is loaded again, for a
+// copy of the new size.
+void remake_title_picture() {
+    forget_title_copy();
+    if (textures[TexVt] != 0) return;
+    AssetArchive archive = open_asset_archive();
+    load_texture(archive, TexVt);
+    close_asset_archive(archive);
+}
+
 // How many ticks this frame runs for the DUE ticks of the clock; -1 for as many as fit.
 int ticks_this_frame(int due) {
     if (due == 0 || replay.mode != ReplayMode::Playing || watch_speed == 1) return due;
@@ -53,8 +106,10 @@ long long now_ms() {
 
 void run_frame() {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
         if (ends_program(event)) return end_game();
+        if (event.type == SDL_KEYDOWN) take_page_key(event.key.keysym);
+    }
     const long long now = now_ms();
     int due = 0;
     // Every step of the ticks' grid that has passed is due, up to a frame's most; the ticks
@@ -71,10 +126,10 @@ void run_frame() {
     const double fast_until = emscripten_get_now() + fast_frame_ms;
     for (int i = 1; count < 0 ? emscripten_get_now() < fast_until : i < count; ++i) {
         if (replay.over) break;
-        run_headless_tick();
+        run_tick(run_headless_tick);
     }
     if (due > 0) {
-        update_tick();
+        run_tick(update_tick);
         draw_frame();
         ++frames_drawn;
     }
@@ -193,4 +248,62 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_code(int stateIndex) {
 // The name the dialog shows for a key code, or null for a code it has no name for.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_key_name(int code) {
     return key_name_of(code);
+}
+
+// The page's touch controls: CONTROL is a LogicalButton, or button_count + a Direction; DOWN
+// whether it is held. Other numbers are no control.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_screen_control(int control, int down) {
+    bool* held = nullptr;
+    bool* since = nullptr;
+    if (control >= 0 && control < button_count) {
+        held = &fingers.button[control];
+        since = &touched_since_tick.button[control];
+    } else if (control >= button_count && control < button_count + direction_count) {
+        held = &fingers.direction[control - button_count];
+        since = &touched_since_tick.direction[control - button_count];
+    } else {
+        return;
+    }
+    *held = down != 0;
+    if (*held) *since = true;
+}
+
+// 1 when the page has the keyboard's focus and shows, 0 when it lost either.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_focused(int focused) {
+    page_unfocused = focused == 0;
+    if (page_unfocused) pause_owed = true;
+}
+
+// The canvas's drawing size, which follows the page's window: the frame's size from the next
+// frame on. Sizes under one pixel are none.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_frame_size(int width, int height) {
+    if (width < 1 || height < 1 || (width == scr_width && height == scr_height)) return;
+    scr_width = width;
+    scr_height = height;
+    remake_title_picture();
+}
+
+// A pad the browser connected after the start, in its slot INDEX: the game takes it when it has
+// none open and the settings use a pad, with the settings' bindings. A pad that goes is let go.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pad_connected(int index) {
+    if (!joystick && pad_id >= 0 && index >= 0) open_pad(index);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pad_disconnected(int index) {
+    if (joystick && SDL_JoystickIndex(joystick) == index) close_pad();
+}
+
+// What the player is in: 0 the title, 1 a game, 2 a game's pause menu.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_play_state() {
+    if (!in_game) return 0;
+    return game_state.paused ? 2 : 1;
+}
+
+// The how-to-play text for the bindings in force, its paragraphs one a line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_how_to_play() {
+    static std::string text;
+    text.clear();
+    for (const std::string& paragraph : how_to_play_now())
+        text += paragraph + "\n";
+    return text.c_str();
 }

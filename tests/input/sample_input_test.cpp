@@ -51,11 +51,13 @@ class SampleInput : public ::testing::Test {
     void SetUp() override {
         fake = FakeDevices();
         input_state = InputState();
+        screen_controls = ScreenControls();
         for (SettingDef& row : setting_defs)
             *row.value = row.defaultValue;
         input_devices = {fake_key, fake_open, fake_update, fake_button, fake_hat, fake_axis};
     }
     void TearDown() override {
+        screen_controls = ScreenControls();
         EXPECT_FALSE(fake.negativeAsked) << "a -1 binding reached a device";
     }
 
@@ -125,6 +127,45 @@ TEST_F(SampleInput, LaterSourcesWinEachAxis) {
         EXPECT_FLOAT_EQ(input_state.axisX, c.x) << c.what;
         EXPECT_FLOAT_EQ(input_state.axisY, c.y) << c.what;
     }
+}
+
+// The screen's controls stand for the logical controls themselves: they act with no key bound,
+// come after the keyboard on each axis and before the pad, and Interrupt counts as no input.
+TEST_F(SampleInput, ScreenControlsFoldBetweenKeysAndPad) {
+    key_button[Mark] = -1;
+    const struct {
+        const char* what;
+        std::vector<int> buttons, directions;
+        std::set<int> keys;
+        int hat;
+        bool markHeld, markPressed, anyPressed;
+        float x, y;
+    } ticks[] = {
+        {"Mark unbound, on the screen", {Mark}, {}, {}, 0, true, true, true, 0, 0},
+        {"still held", {Mark}, {}, {}, 0, true, false, false, 0, 0},
+        {"released", {}, {}, {}, 0, false, false, false, 0, 0},
+        {"screen Left beats key Right", {}, {Left}, {key_right}, 0, false, false, true, -1, 0},
+        {"pad hat beats screen Left", {}, {Left}, {}, hat_right, false, false, false, 1, 0},
+        {"screen Up and Down: Down wins", {}, {Up, Down}, {}, 0, false, false, false, 0, 1},
+        {"released again", {}, {}, {}, 0, false, false, false, 0, 0},
+        {"Interrupt alone", {Interrupt}, {}, {}, 0, false, false, false, 0, 0},
+    };
+    for (const auto& t : ticks) {
+        screen_controls = ScreenControls();
+        for (int b : t.buttons)
+            screen_controls.button[b] = true;
+        for (int d : t.directions)
+            screen_controls.direction[d] = true;
+        fake.keys = t.keys;
+        fake.hat = t.hat;
+        sample_input();
+        EXPECT_EQ(input_state.held[Mark], t.markHeld) << t.what;
+        EXPECT_EQ(input_state.pressed[Mark], t.markPressed) << t.what;
+        EXPECT_EQ(input_state.anyPressed, t.anyPressed) << t.what;
+        EXPECT_FLOAT_EQ(input_state.axisX, t.x) << t.what;
+        EXPECT_FLOAT_EQ(input_state.axisY, t.y) << t.what;
+    }
+    EXPECT_TRUE(input_state.held[Interrupt]);
 }
 
 TEST_F(SampleInput, StickJustBeyondTheDeadZone) {

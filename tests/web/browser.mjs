@@ -126,13 +126,36 @@ class Browser {
       Space: [' ', 32], ArrowLeft: ['ArrowLeft', 37], ArrowUp: ['ArrowUp', 38],
       ArrowRight: ['ArrowRight', 39], ArrowDown: ['ArrowDown', 40], Escape: ['Escape', 27],
       KeyV: ['v', 86], KeyZ: ['z', 90], KeyX: ['x', 88], ShiftLeft: ['Shift', 16],
-      KeyQ: ['q', 81],
+      KeyQ: ['q', 81], F1: ['F1', 112], F11: ['F11', 122],
     };
     const [key, keyCode] = keys[code];
     await this.send('Input.dispatchKeyEvent', {
       type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode,
       text: type === 'keyDown' && key.length === 1 ? key : undefined,
     });
+  }
+
+  // The page's window as WIDTH x HEIGHT of the page's pixels, SCALE screen pixels each; MOBILE
+  // emulates a phone's screen, with touch events. It holds across loads.
+  async viewport(width, height, { scale = 1, mobile = false } = {}) {
+    await this.send('Emulation.setDeviceMetricsOverride',
+                    { width, height, deviceScaleFactor: scale, mobile });
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: mobile, maxTouchPoints: 5 });
+  }
+
+  // The middle of the element SELECTOR in the page's window, or null when it shows nowhere.
+  center(selector) {
+    return this.evaluate(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+      const r = e && e.getBoundingClientRect();
+      return r && r.width > 0 ? [r.x + r.width / 2, r.y + r.height / 2] : null; })()`);
+  }
+
+  // A finger put down on the middle of SELECTOR (or at [X, Y]), or lifted: TYPE is
+  // touchStart or touchEnd.
+  async touch(type, where) {
+    const [x, y] = typeof where === 'string' ? await this.center(where) : where;
+    await this.send('Input.dispatchTouchEvent',
+                    { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
   }
 
   // A left click in the middle of the element SELECTOR picks, as the mouse gives it: it also

@@ -2,8 +2,8 @@
 //   node --experimental-websocket page_test.mjs --page DIR --data DIR --game VORKANE
 //        --sim VORKANE_SIM --points E2E_SCENE_POINTS --reference TITLE.png
 //        [--shots DIR] [--limit SECONDS] CASE...
-// CASE: title, play, won_game, settings, unusable_settings, recording, bad_recording or
-// chosen_recording. Exits 77 when the page has not been built. Every wait has a time limit, and
+// CASE: title, play, won_game, settings, unusable_settings, recording, bad_recording,
+// chosen_recording, window, touch, pad, focus, how_to_play or bad_address. Exits 77 when the page has not been built. Every wait has a time limit, and
 // the whole run one more (--limit), so a hung page fails its test instead of hanging the suite.
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
@@ -100,12 +100,16 @@ const browsers = new Set();
 
 // Runs BODY with a served page and a browser of its own: a free port and a fresh profile each,
 // so tests run side by side. What the page said is printed when BODY fails.
+// The page's window gives the canvas 640 x 480 beside the panel, the frame the desktop draws.
+const pageWindow = [960, 480];
+
 async function withPage(body) {
   const server = await serve(options.page);
   const browser = await launch();
   browsers.add(browser);
   const base = `http://127.0.0.1:${server.address().port}/`;
   try {
+    await browser.viewport(...pageWindow);
     await body(browser, base);
     check(browser.errors.length === 0, `uncaught errors in the page: ${browser.errors.join('\n')}`);
   } catch (error) {
@@ -239,7 +243,9 @@ function scenePoints() {
   return points;
 }
 
-tests.play = () => withPage(async (browser, base) => {
+// The first stage's probes at the player's cell, the floor and beside the platform's left edge,
+// and a wait, while WALK_LEFT(BODY) holds a walk to the left, until the player stands at the edge.
+function leftEdge(browser) {
   const points = scenePoints();
   const probe = (shot, name) => mean(shot, points[name][0] - 1, points[name][1] - 1, 3, 3);
   const probes = (shot) => ['cell', 'floor', 'beside'].map((name) => probe(shot, name));
@@ -255,10 +261,16 @@ tests.play = () => withPage(async (browser, base) => {
     const apart = sum(cell.map((c, i) => (c - floor[i]) ** 2));
     return same && sum(cell) > 150 && sum(beside) < 60 && apart < 900;
   };
-  const walkToLeftEdge = () => hold(browser, 'ArrowLeft', () => {
+  const walk = (walkLeft) => walkLeft(() => {
     last = undefined;
     return waitShot(browser, 'walked', 30, atLeftEdge, (shot) => `not at the left edge ${account(shot)}`);
   });
+  return { probe, account, walk };
+}
+
+tests.play = () => withPage(async (browser, base) => {
+  const { probe, account, walk } = leftEdge(browser);
+  const walkToLeftEdge = () => walk((body) => hold(browser, 'ArrowLeft', body));
   // The player's cell shows the colour of a mark (blue) or of an armed cell (red).
   const tinted = (tint) => (shot) => {
     const [r, g, b] = probe(shot, 'cell');
@@ -335,10 +347,10 @@ function iniValues(text) {
   return values;
 }
 
-// What the panel shows, and the canvas's size.
+// What the panel shows, and the canvas's size, which is the window's whatever the settings say.
 const panelState = (browser) => browser.evaluate(`(() => {
   const byId = (id) => document.getElementById(id);
-  return { mark: byId('key-a').textContent, skip: byId('greeting').checked, size: byId('size').value,
+  return { mark: byId('key-a').textContent, skip: byId('greeting').checked,
            canvas: byId('canvas').width + 'x' + byId('canvas').height }; })()`);
 
 tests.settings = () => withPage(async (browser, base) => {
@@ -346,20 +358,21 @@ tests.settings = () => withPage(async (browser, base) => {
   await browser.click('#key-a');
   await browser.press('KeyQ');
   await browser.click('#greeting');
-  await browser.evaluate(`document.getElementById('size').value = '800x600'`);
   await loadBy(browser, () => browser.click('#apply'));
 
   const panel = await panelState(browser);
-  check(JSON.stringify(panel) === JSON.stringify({ mark: 'Q', skip: true, size: '800x600', canvas: '800x600' }),
+  check(JSON.stringify(panel) === JSON.stringify({ mark: 'Q', skip: true, canvas: '640x480' }),
         `after the reload: ${JSON.stringify(panel)}`);
   const ini = iniValues(await browser.evaluate(`FS.readFile('/vorkane/vorkane.ini', { encoding: 'utf8' })`));
-  for (const [key, value] of [['key.a', '113'], ['config.skipmavuko', '1'], ['screen.width', '800'],
-                              ['screen.height', '600']])
+  for (const [key, value] of [['key.a', '113'], ['config.skipmavuko', '1']])
     check(ini[key] === value, `${key} is ${ini[key]} in the settings file, expected ${value}`);
   // The greeting fades in from black, the title shows at once: the first frame drawn is the title.
-  const first = await waitShot(browser, 'first-frame', 20, (shot) => sum(mean(shot, 0, 0, 800, 600)) > 6,
+  const first = await waitShot(browser, 'first-frame', 20, (shot) => sum(mean(shot, 0, 0, 640, 480)) > 6,
                                () => 'nothing drawn');
-  check(first.width === 800 && first.height === 600, `a frame of ${first.width}x${first.height}`);
+  check(first.width === 640 && first.height === 480, `a frame of ${first.width}x${first.height}`);
+  // The page's how-to-play text names the key Mark has now.
+  const howTo = await browser.evaluate(`document.getElementById('howto').textContent`);
+  check(howTo.includes('Q is Mark') && !howTo.includes('Space is Mark'), `the how-to-play text: ${howTo}`);
   check(isTitle(first), `the first frame is no title (${titleDifference(first).toFixed(3)})`);
   // Q is Mark now.
   await browser.press('KeyQ', 100);
@@ -369,7 +382,7 @@ tests.settings = () => withPage(async (browser, base) => {
   await storePageFile(browser, '/vorkane/vorkane.ini', Buffer.from([0, 255, 91, 13, 200, 61, 10, 0, 7, 93]));
   await loadBy(browser, () => browser.evaluate('location.reload()'));
   const defaults = await panelState(browser);
-  check(JSON.stringify(defaults) === JSON.stringify({ mark: 'Space', skip: false, size: '640x480', canvas: '640x480' }),
+  check(JSON.stringify(defaults) === JSON.stringify({ mark: 'Space', skip: false, canvas: '640x480' }),
         `with a damaged settings file: ${JSON.stringify(defaults)}`);
 });
 
@@ -522,6 +535,297 @@ tests.chosen_recording = () => withPage((browser, base) => inTemporaryFolder(asy
   const stored = await readPageFile(browser, chosenPath);
   check(stored.equals(won), `the chosen recording is stored as ${stored.length} bytes`);
 }));
+
+// --- The page as a window, a phone and a pad see it.
+
+// What the player is in, as the page reads it from the game: 0 the title, 1 a game, 2 its
+// pause menu.
+const playState = (browser) => browser.evaluate(`Module.ccall('web_play_state', 'number', [], [])`);
+const waitPlayState = (browser, state, seconds, what) =>
+  browser.waitFor(`Module.ccall('web_play_state', 'number', [], []) === ${state}`, seconds, what);
+
+// The largest 4:3 part in the middle of a shot, where the game draws its 640 x 480 screen, at
+// 640 x 480.
+function virtualScreen(shot) {
+  const width = Math.min(shot.width, Math.round(shot.height * 4 / 3));
+  const height = Math.min(shot.height, Math.round(shot.width * 3 / 4));
+  const x = Math.floor((shot.width - width) / 2), y = Math.floor((shot.height - height) / 2);
+  return pixels(execFileSync('/usr/bin/convert', ['png:-', '-crop', `${width}x${height}+${x}+${y}`,
+    '+repage', '-resize', '640x480!', 'png:-'], { input: shot.png, maxBuffer: 64 << 20 }));
+}
+const showsTitle = (shot) => isTitle(virtualScreen(shot));
+
+// The middle of the pause panel is bluer than red.
+const pausePanel = (shot) => {
+  const [r, , b] = mean(virtualScreen(shot), 220, 180, 200, 120);
+  return b - r > 0.1 * 255;
+};
+
+// The canvas's box on the page, its drawing size and the window's size.
+const canvasLayout = (browser) => browser.evaluate(`(() => {
+  const canvas = document.getElementById('canvas'), r = canvas.getBoundingClientRect();
+  return { box: [r.x, r.y, r.width, r.height].map(Math.round), frame: [canvas.width, canvas.height],
+           window: [innerWidth, innerHeight] }; })()`);
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// Windows of the page: its size in the page's pixels, the screen's pixels to one of them, and
+// the canvas's box and drawing size there. Beside the panel (320 wide) in a wide window, above
+// it in an upright one; twice the page's pixels at most, and about 1920 x 1080 in all.
+const pageWindows = [
+  ['wide', 1400, 700, 1, [0, 0, 1080, 700], [1080, 700]],
+  ['upright', 700, 900, 1, [0, 0, 700, 900], [700, 900]],
+  ['twice as fine', 1000, 600, 2, [0, 0, 680, 600], [1360, 1200]],
+  ['three times as fine', 1000, 600, 3, [0, 0, 680, 600], [1360, 1200]],
+  ['large and fine', 2600, 1400, 2, [0, 0, 2280, 1400], [1837, 1128]],
+];
+
+tests.window = () => withPage(async (browser, base) => {
+  await open(browser, base);
+  await waitShot(browser, 'title', 20, async (shot) => showsTitle(shot) || (await browser.press('KeyZ', 100), false),
+                 () => 'no title');
+  for (const [name, width, height, scale, box, frame] of pageWindows) {
+    await browser.viewport(width, height, { scale });
+    await browser.waitFor(`(() => { const c = document.getElementById('canvas');
+      return c.width === ${frame[0]} && c.height === ${frame[1]}; })()`, 10, `the ${name} window's frame`)
+      .catch(async (error) => { console.log(JSON.stringify(await canvasLayout(browser))); throw error; });
+    const layout = await canvasLayout(browser);
+    console.log(`${name} window: ${JSON.stringify(layout)}`);
+    check(same(layout.box, box), `${name}: the canvas's box is ${layout.box}, expected ${box}`);
+  }
+  // The scene fills a wide window and the 4:3 screen stands in its middle: the title there, dark
+  // bars beside it.
+  await browser.viewport(1400, 700);
+  const shot = await waitShot(browser, 'wide-title', 20, showsTitle, (s) =>
+    `no title in the middle (difference ${titleDifference(virtualScreen(s)).toFixed(3)})`);
+  check(shot.width === 1080 && shot.height === 700, `a shot of ${shot.width}x${shot.height}`);
+  const bars = [mean(shot, 0, 0, 60, 700), mean(shot, 1020, 0, 60, 700)];
+  check(bars.every((bar) => sum(bar) < 30), `the bars beside the title are ${JSON.stringify(bars)}`);
+
+  // Full screen, by its button or by F11, and back by F11 (the panel and its button are not in
+  // the full screen): the canvas fills the whole window, then goes back beside the panel.
+  for (const [enter, leave] of [['button', 'F11'], ['F11', 'F11']]) {
+    const toggle = (how) => how === 'F11' ? browser.press('F11') : browser.click('#fullscreen');
+    await toggle(enter);
+    await browser.waitFor(`document.fullscreenElement?.id === 'stage'`, 10, `full screen by the ${enter}`);
+    await browser.waitFor(`(() => { const c = document.getElementById('canvas');
+      return c.width === innerWidth && c.height === innerHeight; })()`, 10, 'the canvas to fill the screen');
+    const full = await canvasLayout(browser);
+    check(same(full.box, [0, 0, ...full.window]), `full screen by the ${enter}: ${JSON.stringify(full)}`);
+    await toggle(leave);
+    await browser.waitFor(`!document.fullscreenElement`, 10, `the window again by the ${leave}`);
+    await browser.waitFor(`document.getElementById('canvas').width === 1080`, 10, 'the canvas beside the panel');
+  }
+  // Folded, the panel leaves the canvas all but a strip of the window.
+  await browser.click('#fold');
+  await browser.waitFor(`document.getElementById('canvas').width > 1280`, 10, 'the folded panel');
+  const folded = await canvasLayout(browser);
+  check( same(folded.frame, folded.box.slice(2)), `folded: ${JSON.stringify(folded)}`);
+  await browser.click('#fold');
+  await browser.waitFor(`document.getElementById('canvas').width === 1080`, 10, 'the panel open again');
+  // The loading showed its progress, up to all of the download.
+  const loading = await browser.evaluate('window.vorkane.loading');
+  const [done, total] = loading.at(-1) || [];
+  check(loading.length >= 1 && total > 1000000 && done === total, `the loading's steps: ${JSON.stringify(loading)}`);
+});
+
+// A tap: a finger down on SELECTOR (or [x, y]) and up, each held until the game drew two frames.
+async function tap(browser, where) {
+  await browser.touch('touchStart', where);
+  await browser.settle(60);
+  await browser.touch('touchEnd', where);
+  await browser.settle(60);
+}
+
+// Taps WHERE until the game is in STATE, for at most SECONDS: the rules refuse a pause in some
+// moments, as they refuse a key's.
+async function tapUntil(browser, where, state, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  while (await playState(browser) !== state) {
+    if (Date.now() > end) throw new Failure(`${what}: still ${await playState(browser)} after ${seconds} s`);
+    await tap(browser, where);
+  }
+}
+
+const touchControls = ['#t-up', '#t-down', '#t-left', '#t-right', '#t-mark', '#t-advantage',
+                       '#t-fastforward', '#t-pause'];
+
+// On a phone: the page at the phone's width, the canvas filling its screen under controls a
+// finger can hit, a tap on the title to start, and a game played by touch alone, recorded; the
+// recording replays with every check value agreeing.
+tests.touch = () => withPage(async (browser, base) => {
+  await browser.viewport(390, 844, { scale: 3, mobile: true });
+  await open(browser, base + '?record=1');
+  const layout = await canvasLayout(browser);
+  check(same(layout.window, [390, 844]) && same(layout.box, [0, 0, 390, 844]),
+        `on the phone: ${JSON.stringify(layout)}`);
+  const boxes = await browser.evaluate(`${JSON.stringify(touchControls)}.map((s) => {
+    const r = document.querySelector(s).getBoundingClientRect(); return [s, r.left, r.top, r.right, r.bottom]; })`);
+  for (const [name, left, top, right, bottom] of boxes) {
+    check(right - left >= 48 && bottom - top >= 48, `${name} is ${right - left} x ${bottom - top}`);
+    check(left >= 0 && top >= 0 && right <= 390 && bottom <= 844, `${name} is off the canvas`);
+    for (const [other, l, t, r, b] of boxes)
+      check(other === name || left >= r || right <= l || top >= b || bottom <= t, `${name} overlaps ${other}`);
+  }
+  // The greeting ends on the FastForward control; a tap on the title starts a game.
+  await waitShot(browser, 'title', 20, async (shot) => showsTitle(shot) || (await tap(browser, '#t-fastforward'), false),
+                 () => 'no title');
+  await tap(browser, [195, 200]);
+  await waitShot(browser, 'started', 20, (shot) => !showsTitle(shot), () => 'the tap did not start a game');
+  await browser.touch('touchStart', '#t-left');
+  await sleep(1000);
+  await browser.touch('touchEnd', '#t-left');
+  await tapUntil(browser, '#t-pause', 2, 20, 'the Pause control');
+  await waitShot(browser, 'paused', 10, pausePanel, () => 'no pause panel');
+  // The menu opens on RESUME: two steps down to QUIT.
+  await tap(browser, '#t-down');
+  await tap(browser, '#t-down');
+  await tap(browser, '#t-mark');
+  await waitPlayState(browser, 0, 20, 'QUIT to the title');
+  await browser.press('Escape', 100);
+  await browser.waitFor(`window.vorkane.state === 'ended'`, 20, 'Escape to end the game');
+  const bytes = await readPageFile(browser, '/tmp/recorded.vkr');
+  await inTemporaryFolder((dir) => {
+    const file = join(dir, 'touched.vkr');
+    writeFileSync(file, bytes);
+    const run = spawnSync(options.sim, ['--replay', file, '--puzzle-dir', options.data, '--quiet'],
+                          { encoding: 'utf8', timeout: 60000 });
+    console.log(`played by touch: ${bytes.length} bytes; vorkane-sim --replay exits ${run.status}`);
+    check(run.status === 0, `vorkane-sim --replay: exit ${run.status}\n${run.stdout}${run.stderr}`);
+  });
+});
+
+// A pad the browser gives the page after it loaded, in its second slot, as browsers expose pads
+// once a button is pressed: Chromium has no pad of its own here, so the page's list of pads is
+// the test's.
+const testPads = `window.testPads = [null, null, null, null];
+  Object.defineProperty(navigator, 'getGamepads', { value: () => window.testPads, configurable: true });`;
+
+tests.pad = () => withPage(async (browser, base) => {
+  const { walk } = leftEdge(browser);
+  await browser.send('Page.addScriptToEvaluateOnNewDocument', { source: testPads });
+  await open(browser, base);
+  await waitTitle(browser, 'title');
+  await browser.evaluate(`(() => {
+    const pad = { id: 'test pad', index: 1, connected: true, mapping: 'standard', timestamp: 0,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 16 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    testPads[1] = pad;
+    window.dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: pad })); })()`);
+  const button = (n, down) => browser.evaluate(`Object.assign(testPads[1].buttons[${n}],
+    { pressed: ${down}, touched: ${down}, value: ${down ? 1 : 0} }), 0`);
+  const stick = (x) => browser.evaluate(`testPads[1].axes[0] = ${x}`);
+  const pressButton = async (n) => {
+    await button(n, true);
+    await browser.settle(100);
+    await button(n, false);
+    await browser.settle(100);
+  };
+  // The settings' pad bindings: Mark on button 1, Pause on button 11, the stick's first axis.
+  await pressButton(1);
+  await waitGameStarted(browser);
+  await walk(async (body) => {
+    await stick(-1);
+    try {
+      return await body();
+    } finally {
+      await stick(0);
+    }
+  });
+  const end = Date.now() + 20000;
+  while (await playState(browser) !== 2 && Date.now() < end) await pressButton(11);
+  check(await playState(browser) === 2, 'the pad\'s Pause did not pause');
+  await waitShot(browser, 'paused', 10, pausePanel, () => 'no pause panel');
+});
+
+// Presses CODE until the game is in STATE, for at most SECONDS.
+async function pressUntil(browser, code, state, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  while (await playState(browser) !== state) {
+    if (Date.now() > end) throw new Failure(`${what}: still ${await playState(browser)} after ${seconds} s`);
+    await browser.press(code, 100);
+  }
+}
+
+// Keys reach the game unless the panel takes them for a binding; a hidden page, and one that
+// lost the focus, pauses the game.
+tests.focus = () => withPage(async (browser, base) => {
+  await open(browser, base);
+  await waitTitle(browser, 'title');
+  await browser.press('Space', 100);
+  await waitGameStarted(browser);
+  // With the Speed list focused, as a click or Tab leaves it, V pauses and the arrows move in
+  // the menu, not in the list.
+  await browser.evaluate(`document.getElementById('speed').focus()`);
+  await pressUntil(browser, 'KeyV', 2, 20, 'V with the Speed list focused');
+  await browser.press('ArrowDown', 100);
+  const speed = await browser.evaluate(`document.getElementById('speed').value`);
+  check(speed === '1', `the arrow changed the Speed list to ${speed}`);
+  await pressUntil(browser, 'KeyV', 1, 10, 'V to resume');
+  // A key the panel takes for a binding is not the game's.
+  await browser.click('#key-e');
+  await browser.press('KeyQ', 100);
+  await browser.settle(200);
+  const bound = await browser.evaluate(`document.getElementById('key-e').textContent`);
+  check(bound === 'Q' && await playState(browser) === 1, `Q for Pause's binding: ${bound}, state ${await playState(browser)}`);
+
+  // Another tab hides the page: once it shows again, the game is in its pause menu.
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  await browser.waitFor('document.hidden', 10, 'the page hidden');
+  await browser.send('Target.closeTarget', { targetId });
+  await browser.waitFor('!document.hidden', 10, 'the page shown again');
+  await waitPlayState(browser, 2, 10, 'the pause menu after the page was hidden');
+  await waitShot(browser, 'paused-hidden', 10, pausePanel, () => 'no pause panel');
+  // The window losing the focus (which headless Chromium never does by itself) pauses too.
+  await pressUntil(browser, 'KeyV', 1, 10, 'the game running again');
+  await browser.evaluate(`window.dispatchEvent(new FocusEvent('blur'))`);
+  await waitPlayState(browser, 2, 10, 'the pause menu after the focus went');
+  await waitShot(browser, 'paused-blurred', 10, pausePanel, () => 'no pause panel');
+  await browser.evaluate(`window.dispatchEvent(new FocusEvent('focus'))`);
+});
+
+// The README's "How to play" paragraphs, which the desktop's text is held to.
+function readmeHowToPlay() {
+  const readme = readFileSync(join(options.data, '..', 'README.md'), 'utf8');
+  const section = readme.split('\n## How to play\n')[1].split('\n## ')[0];
+  return section.split(/\n\s*\n/).map((p) => p.replace(/\s+/g, ' ').trim()).filter(Boolean);
+}
+
+// The desktop's how-to-play text, beside the canvas.
+tests.how_to_play = () => withPage(async (browser, base) => {
+  await open(browser, base);
+  const { paragraphs, box } = await browser.evaluate(`(() => {
+    const howTo = document.getElementById('howto'), r = howTo.getBoundingClientRect();
+    return { paragraphs: [...howTo.querySelectorAll('p')].map((p) => p.textContent),
+             box: [r.left, r.width] }; })()`);
+  const desktop = readmeHowToPlay();
+  check(same(paragraphs, desktop), `the page's text:\n${paragraphs.join('\n')}\nthe desktop's:\n${desktop.join('\n')}`);
+  check(box[0] >= 640 && box[1] > 200, `the text's box is ${box}`);
+  // F1, which the text names, shows the help over the title and takes it away, as on the desktop.
+  await waitTitle(browser, 'title');
+  await browser.press('F1', 100);
+  await waitShot(browser, 'help', 10, (shot) => !isTitle(shot), () => 'F1 showed no help');
+  await browser.press('F1', 100);
+  await waitShot(browser, 'title-again', 10, isTitle, () => 'F1 left the help up');
+});
+
+// Addresses the page is given, and what it shows: a game running, or ended with one message.
+const addresses = [
+  ['a path for a name', '?play=../../vorkane/vorkane.ini', 'ended', 1],
+  ['an empty name', '?play=', 'ended', 1],
+  ['a name too long', '?play=' + 'x'.repeat(65), 'ended', 1],
+  ['no such recording', '?play=nosuch', 'ended', 1],
+  ['a speed that is none', '?play=won-game&speed=fast', 'running', 0],
+  ['broken escapes', '?play=%E0%A4%A&record=%%', 'ended', 1],
+  ['a record that is not 1', '?record=yes&x=%00', 'running', 0],
+];
+
+tests.bad_address = () => withPage(async (browser, base) => {
+  for (const [name, search, state, lines] of addresses) {
+    await open(browser, base + search + '#' + '%'.repeat(10), state);
+    const { messages } = await browser.evaluate('window.vorkane');
+    console.log(`${name}: ${state}, ${JSON.stringify(messages)}`);
+    check(messages.length === lines, `${name}: the page says ${JSON.stringify(messages)}`);
+  }
+});
 
 // --- The run.
 
