@@ -41,3 +41,6 @@ grep -q '1 records made again as too easy, 0 too easy left' "$weak/said" ||
 grep -qx 'make-puzzles: group 0 record 2: made again, too easy (par [0-9]*)' "$weak/told" ||
     { echo "unexpected report: $(cat "$weak/told")"; exit 1; }
 "$make" --check "$weak" >/dev/null || { echo "the record made again fails the check"; exit 1; }
+# --from K searches each group from record K on.
+"$make" --improve "$weak" --seconds 3600 --budget 300 --from 4 --quiet >"$weak/said"
+grep -q '^2 of 2 records searched again' "$weak/said" || { echo "--from 4: $(cat "$weak/said")"; exit 1; }

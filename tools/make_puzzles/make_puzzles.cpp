@@ -32,14 +32,15 @@ const char* const usage =
     "usage: make-puzzles --seed N --out DIR [--groups G,G,...] [--records N] [--budget N]\n"
     "                    [--memory MIB] [--jobs N] [--quiet]\n"
     "       make-puzzles --check DIR [--groups G,G,...] [--records N] [--timing]\n"
-    "       make-puzzles --improve DIR --seconds S [--groups G,G,...] [--records N] [--budget N]\n"
-    "                    [--memory MIB] [--jobs N] [--quiet]\n"
+    "       make-puzzles --improve DIR --seconds S [--groups G,G,...] [--records N] [--from K]\n"
+    "                    [--budget N] [--memory MIB] [--jobs N] [--quiet]\n"
     "A run that makes only some groups or records writes GROUP.NEW.part, STEPS.BIN.part and\n"
     "PLANS.BIN.part, which the game does not load; --check reads those where no whole set is.\n"
     "--budget is the search nodes of each solve (4000 by default); --memory bounds what one\n"
     "search holds, in each job (2048 MiB by default, 1 to 65536): a search that reaches it ends\n"
     "with its best result so far, and a line on standard error says so. --improve searches the\n"
-    "records of a set again, record by record in the order of the groups given, until S seconds\n"
+    "records of a set again (of each group, from record K on), record by record in the order of\n"
+    "the groups given, until S seconds\n"
     "have passed, keeps every shorter plan that replays to a perfect, and writes the set back:\n"
     "pars only tighten; a record with a perfect in under 2 steps at some start is made again.\n"
     "--check also fails such a record. --timing also plays\n"
@@ -935,51 +936,58 @@ void take_searched(LoadedSet* set, int g, int k, Searched* found, bool quiet, Im
     if (!quiet) std::fprintf(stderr, "make-puzzles: group %d record %d: par %d\n", g, k, par);
 }
 
-// Searches every start of the records again with the budget given, `jobs` records at a time,
-// until `seconds` have passed, and keeps each shorter plan that replays to a perfect: pars only
-// tighten. A record with a perfect in under fewest_best steps at some start is made again.
-// Writes the set back in place.
-int improve_set(const std::string& directory, std::vector<int> groups, int records,
-                const SolveLimits& limits, int jobs, double seconds, bool quiet) {
-    static LoadedSet set;
-    const int status = load_set(directory, &set, &groups, &records);
-    if (status >= 0) return status;
-    const auto start = Clock::now();
-    const auto deadline =
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    const size_t count = groups.size() * static_cast<size_t>(records);
-    Improved done;
-    auto search = [&](size_t i) {
-        const int g = groups[i / records];
-        return encode_searched(search_record_again(set, g, static_cast<int>(i % records), limits),
-                               static_cast<int>(record_starts(g).size()));
-    };
-    auto take = [&](size_t i, bool good, const std::vector<char>& bytes) {
-        const int g = groups[i / records], k = static_cast<int>(i % records);
-        auto found = std::make_unique<Searched>();
-        if (!good ||
-            !decode_searched(bytes, static_cast<int>(record_starts(g).size()), found.get()))
-            return fail("the search of group " + std::to_string(g) + " record " +
-                        std::to_string(k) + " failed");
-        take_searched(&set, g, k, found.get(), quiet, &done);
-        return -1;
-    };
-    const int result = run_children(count, jobs, deadline, search, take);
-    if (result >= 0) return result;
-    std::printf("%lld of %zu records searched again in %.0f s, %lld pars tightened by %lld steps "
-                "in all, %lld records made again as too easy, %lld too easy left as they were\n",
-                done.searched, count, seconds_since(start), done.tightened, done.stepsSaved,
-                done.remade, done.weakLeft);
-    return write_set(directory, set.part, set.groupFile, set.stepsFile, set.plans);
-}
-
 struct Options {
-    long long seed = -1, jobs = 2, records = -1, seconds = -1;
+    long long seed = -1, jobs = 2, records = -1, seconds = -1, from = 0;
     SolveLimits limits;
     bool quiet = false, timing = false;
     std::string out, check, improve;
     std::vector<int> groups;
 };
+
+// Searches every start of the records again with the budget given, `jobs` records at a time,
+// until `seconds` have passed, and keeps each shorter plan that replays to a perfect: pars only
+// tighten. A record with a perfect in under fewest_best steps at some start is made again.
+// Writes the set back in place.
+int improve_set(const Options& o) {
+    static LoadedSet set;
+    std::vector<int> groups = o.groups;
+    int records = static_cast<int>(o.records);
+    const int status = load_set(o.improve, &set, &groups, &records);
+    if (status >= 0) return status;
+    const int from = static_cast<int>(o.from);
+    if (from >= records)
+        return fail("--from " + std::to_string(from) + " is past the " + std::to_string(records) +
+                    " records searched");
+    const int each = records - from;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(o.seconds));
+    const size_t count = groups.size() * static_cast<size_t>(each);
+    Improved done;
+    auto search = [&](size_t i) {
+        const int g = groups[i / each];
+        return encode_searched(
+            search_record_again(set, g, from + static_cast<int>(i % each), o.limits),
+            static_cast<int>(record_starts(g).size()));
+    };
+    auto take = [&](size_t i, bool good, const std::vector<char>& bytes) {
+        const int g = groups[i / each], k = from + static_cast<int>(i % each);
+        auto found = std::make_unique<Searched>();
+        if (!good ||
+            !decode_searched(bytes, static_cast<int>(record_starts(g).size()), found.get()))
+            return fail("the search of group " + std::to_string(g) + " record " +
+                        std::to_string(k) + " failed");
+        take_searched(&set, g, k, found.get(), o.quiet, &done);
+        return -1;
+    };
+    const int result = run_children(count, static_cast<int>(o.jobs), deadline, search, take);
+    if (result >= 0) return result;
+    std::printf("%lld of %zu records searched again in %.0f s, %lld pars tightened by %lld steps "
+                "in all, %lld records made again as too easy, %lld too easy left as they were\n",
+                done.searched, count, seconds_since(start), done.tightened, done.stepsSaved,
+                done.remade, done.weakLeft);
+    return write_set(o.improve, set.part, set.groupFile, set.stepsFile, set.plans);
+}
 
 // "G,G,...": groups 0 to 16, each once. An exit status on a bad list, else -1.
 int parse_groups(const std::string& text, std::vector<int>* groups) {
@@ -1014,7 +1022,8 @@ int take_value(const std::string& arg, const std::string& value, Options* o) {
                             {"--records", 1, puzzles_per_group, &o->records, " (1 to 200)"},
                             {"--jobs", 1, 64, &o->jobs, " (1 to 64)"},
                             {"--budget", 1, 1LL << 40, &o->limits.nodeBudget, ""},
-                            {"--seconds", 1, 1LL << 30, &o->seconds, ""}},
+                            {"--seconds", 1, 1LL << 30, &o->seconds, ""},
+                            {"--from", 0, puzzles_per_group - 1, &o->from, " (0 to 199)"}},
                            &error))
         return -1;
     return fail(error);
@@ -1033,8 +1042,9 @@ int parse_options(int argc, char** argv, Options* o) {
             (arg == "--quiet" ? o->quiet : o->timing) = true;
             continue;
         }
-        const char* const named[] = {"--seed",   "--out",  "--groups", "--records", "--budget",
-                                     "--memory", "--jobs", "--check",  "--improve", "--seconds"};
+        const char* const named[] = {"--seed",    "--out",     "--groups", "--records",
+                                     "--budget",  "--memory",  "--jobs",   "--check",
+                                     "--improve", "--seconds", "--from"};
         if (std::find(std::begin(named), std::end(named), arg) == std::end(named))
             return fail("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return fail("option " + arg + " needs a value");
@@ -1057,8 +1067,7 @@ int main(int argc, char** argv) {
     }
     if (!o.improve.empty()) {
         if (o.seconds < 0) return fail("--improve needs --seconds");
-        return improve_set(o.improve, o.groups, static_cast<int>(o.records), o.limits,
-                           static_cast<int>(o.jobs), static_cast<double>(o.seconds), o.quiet);
+        return improve_set(o);
     }
     if (o.seed < 0 || o.out.empty()) return fail("--seed and --out are needed");
     if (o.groups.empty())
