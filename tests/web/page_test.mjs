@@ -568,7 +568,7 @@ tests.scores = () => withPage((browser, base) => inTemporaryFolder(async (dir) =
   await browser.waitFor(`document.querySelectorAll('#scores tr.score').length === 1`, 20,
                         'the game in the panel');
   const table = (await readPageFile(browser, scoresPath)).toString().split('\n');
-  const [score, stages, , , , , date, recording] = table[1].split(' ');
+  const [score, stages, noPar, under, at, over, date, recording] = table[1].split(' ');
   console.log(`kept: ${JSON.stringify(table)}`);
   check(table[0] === 'vorkane scores 1' && table.length === 3 && recording?.endsWith('.vkr'),
         `the stored table: ${JSON.stringify(table)}`);
@@ -578,11 +578,17 @@ tests.scores = () => withPage((browser, base) => inTemporaryFolder(async (dir) =
   const after = await scoresPanel(browser);
   const row = after.rows[0] || [];
   console.log(`after the reload: ${JSON.stringify(after)}`);
-  check(after.rows.length === 1 && row[0] === '1' && row[1] === score && row[2] === stages &&
-        row[4] === date.slice(0, 10) + ' ' + date.slice(11, 16) && row[5] === 'Watch',
+  const shown = ['1', score, stages, under, at, over, noPar, date.slice(0, 10), 'Watch'];
+  check(JSON.stringify(row) === JSON.stringify(shown),
         `after the reload the panel shows ${JSON.stringify(after)} for ${table[1]}`);
   check(JSON.stringify(await keptRecordings(browser)) === JSON.stringify([recording]),
         `the stored recordings: ${await keptRecordings(browser)}`);
+  // Tab over the title shows the table there too, and hides it again.
+  await waitTitle(browser, 'title');
+  await browser.press('Tab', 100);
+  await waitShot(browser, 'tab-table', 10, (shot) => !isTitle(shot), () => 'Tab showed no table');
+  await browser.press('Tab', 100);
+  await waitShot(browser, 'tab-title', 10, isTitle, () => 'Tab did not hide the table');
 
   // The kept recording is the game alone: replayed, it ends on the entry's score.
   const bytes = await readPageFile(browser, '/vorkane/' + recording);
