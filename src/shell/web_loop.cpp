@@ -1,7 +1,8 @@
 // The browser's main loop. A page has one thread here: the loop is the page's frame callback,
 // which runs, in order, the ticks the clock says are due, then draws the last one's frame. The
-// page keeps the settings file in its persistent storage and reads and writes single settings
-// of it for its panel through the functions at the end.
+// page keeps the settings file, the high scores and their recordings in its persistent storage;
+// its panel reads and writes single settings, and reads the table, through the functions at the
+// end.
 #include "shell/shell_platform.h"
 
 #include "assets/assets_platform.h"
