@@ -620,8 +620,10 @@ tests.scores = () => withPage((browser, base) => inTemporaryFolder(async (dir) =
   check((await scoresPanel(browser)).rows.length === 1, 'the damaged recording changed the table');
 }));
 
-// Stored tables the game does not read as one: their bytes.
+// Stored tables the game does not read as one: their bytes, or null for a folder in the file's
+// place. The last is the one a game is then played beside.
 const damagedTables = [
+  ['a folder', null],
   ['words', Buffer.from('these are not high scores\n')],
   ['a newer version', Buffer.from('vorkane scores 2\n5 1 0 0 0 0 2027-01-03T09:38:19Z game-1.vkr\n')],
   ['a recording elsewhere', Buffer.from('vorkane scores 1\n5 1 0 0 0 0 2027-01-03T09:38:19Z ../vorkane.ini\n')],
@@ -631,7 +633,13 @@ const damagedTables = [
 tests.damaged_scores = () => withPage(async (browser, base) => {
   await open(browser, base);
   for (const [name, bytes] of damagedTables) {
-    await storePageFile(browser, scoresPath, bytes);
+    if (bytes) {
+      await changeStorage(browser, `const at = FS.analyzePath('${scoresPath}');
+        if (at.exists && FS.isDir(at.object.mode)) FS.rmdir('${scoresPath}')`);
+      await storePageFile(browser, scoresPath, bytes);
+    } else {
+      await changeStorage(browser, `FS.mkdir('${scoresPath}')`);
+    }
     await loadBy(browser, () => browser.evaluate('location.reload()'));
     const { note, rows } = await scoresPanel(browser);
     const { messages } = await browser.evaluate('window.vorkane');
