@@ -1,5 +1,5 @@
-// The page's persistent storage, mounted where the game keeps its settings file and read in
-// before the program starts, so the game finds the file as it was left.
+// The page's persistent storage, mounted where the game keeps its settings file and its high
+// scores and read in before the program starts, so the game finds the files as they were left.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/vorkane');

@@ -106,6 +106,7 @@ void keep_game() {
         return;
     }
     k.table = next;
+    ++k.tablesSaved;
     for (const ScoreEntry& gone : dropped)
         ::unlink(in_folder(gone.recording).c_str());
 }

@@ -13,6 +13,7 @@ struct KeptGames {
     std::string recordingPath; // of the game being recorded, empty while none is
     bool tableDamaged;         // the file does not read as a table: it is left alone, nothing saved
     ScoreTable table;          // as last read or saved
+    int tablesSaved;           // since keeping began: the page stores its files after each
     bool playing;              // a game runs and is being watched for its end
     int firstStage;            // the stage it began on, or was restarted on
     int lastScore;             // after the last tick: a drop means the stage was restarted

@@ -2,7 +2,6 @@
 #include "play/kept_games.h"
 #include "play/recording.h"
 #include "desktop/desktop.h"
-#include "settings/settings.h"
 #include "shell/shell_platform.h"
 
 namespace {
@@ -13,7 +12,7 @@ ProgramOptions options;
 int print_scores() {
     ScoreTable table;
     std::string error;
-    if (read_score_table(score_table_path(user_folder()), &table, &error) == ScoreRead::Damaged) {
+    if (read_score_table(score_table_path(scores_folder()), &table, &error) == ScoreRead::Damaged) {
         std::fprintf(stderr, "vorkane: %s\n", error.c_str());
         return 1;
     }
@@ -23,7 +22,7 @@ int print_scores() {
 
 // --play-best N: the path of entry N's recording, or a one-line reason.
 bool best_game_path(int number, std::string* path, std::string* error) {
-    const std::string folder = user_folder();
+    const std::string folder = scores_folder();
     ScoreTable table;
     if (read_score_table(score_table_path(folder), &table, error) == ScoreRead::Damaged)
         return false;

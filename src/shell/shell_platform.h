@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // One frame, including the swap.
 void draw_frame();
 
@@ -43,6 +45,9 @@ StartupPlatform sdl_startup_steps(const OwnStartupSteps& own);
 
 // The whole of start-up's steps, for this build's main loop.
 extern const StartupPlatform sdl_startup_platform;
+
+// Where this build keeps the high scores and their recordings: the folder of its settings.
+std::string scores_folder();
 
 // Ends what the command line began (a recording being written, a failed playback's message);
 // main calls it after the main loop, and the browser's loop when the game ends there.

@@ -154,7 +154,7 @@ void main_loop() {
     sigaction(SIGINT, &stop, nullptr);
     watch.on = replay.mode == ReplayMode::Playing;
     // Every game played, none watched, is recorded for the high scores.
-    if (!watch.on) begin_keeping_games(user_folder());
+    if (!watch.on) begin_keeping_games(scores_folder());
     // Sleeps until the timer posts a tick or a signal comes; every tick wakes it, so key and
     // close events wait at most one tick. A recording being played ends the loop at its end.
     while (!pump_events() && !replay.over) {
@@ -181,6 +181,10 @@ void shutdown() {
 }
 
 } // namespace
+
+std::string scores_folder() {
+    return user_folder();
+}
 
 const StartupPlatform sdl_startup_platform =
     sdl_startup_steps({desktop_bpp, load_settings, run_config_dialog, SDL_NumJoysticks,

@@ -1,7 +1,8 @@
 // The browser's main loop. A page has one thread here: the loop is the page's frame callback,
 // which runs, in order, the ticks the clock says are due, then draws the last one's frame. The
-// page keeps the settings file in its persistent storage and reads and writes single settings
-// of it for its panel through the functions at the end.
+// page keeps the settings file, the high scores and their recordings in its persistent storage;
+// its panel reads and writes single settings, and reads the table, through the functions at the
+// end.
 #include "shell/shell_platform.h"
 
 #include "assets/assets_platform.h"
@@ -9,6 +10,7 @@
 #include "input/input.h"
 #include "input/input_platform.h"
 #include "play/help.h"
+#include "play/kept_games.h"
 #include "play/play.h"
 #include "play/recording.h"
 #include "render/render.h"
@@ -25,6 +27,8 @@ namespace {
 
 // The page mounts its persistent storage here before the program starts.
 const char* const settings_path = "/vorkane/vorkane.ini";
+// The high scores and their recordings lie beside the settings, in the persistent storage.
+const char* const kept_folder = "/vorkane";
 // Where the page's file system holds the shipped puzzle files.
 const char* const puzzle_folder = "/data";
 
@@ -72,9 +76,22 @@ void run_tick(void (*tick)()) {
     tick();
 }
 
-// The desktop's F1 shows the help here too; the page has no other window key of its own.
+// The desktop's F1 shows the help here too, and Tab the high scores unless Tab is bound to a
+// control or a recording is being watched; the page has no other window key of its own.
 void take_page_key(const SDL_keysym& key) {
-    if (key_code_of_state_index(key.sym) == key_code_named(help_key_name)) press_help_key();
+    const int code = key_code_of_state_index(key.sym);
+    if (code == key_code_named(help_key_name)) press_help_key();
+    const int tab = key_code_named("Tab");
+    if (code == tab && kept_games.on && !key_bound_to_control(tab)) toggle_scores();
+}
+
+// The table saves seen by the page: it stores its files after each new one.
+int tables_stored = 0;
+
+void store_kept_games() {
+    if (kept_games.tablesSaved == tables_stored) return;
+    tables_stored = kept_games.tablesSaved;
+    EM_ASM(if (Module.scoresSaved) Module.scoresSaved(););
 }
 
 // The title's copy of its picture has the old frame's size: the picture is loaded again, for a
@@ -134,6 +151,7 @@ void run_frame() {
         ++frames_drawn;
     }
     if (count < 0) use_mixer_sound_sink();
+    store_kept_games();
     if (now >= fps_due) {
         fps_timer_callback(fps_period_ms, nullptr);
         fps_due = next_timer_deadline(fps_due, now, fps_period_ms);
@@ -181,6 +199,8 @@ bool add_timers() {
 }
 
 void main_loop() {
+    // Every game played, none watched, is kept for the high scores, as on the desktop.
+    if (replay.mode != ReplayMode::Playing) begin_keeping_games(kept_folder);
     EM_ASM(if (Module.gameStarted) Module.gameStarted(););
     // Never returns: main's stack is left, and the page calls run_frame from then on.
     emscripten_set_main_loop(run_frame, 0, 1);
@@ -189,6 +209,10 @@ void main_loop() {
 void shutdown() {}
 
 } // namespace
+
+std::string scores_folder() {
+    return kept_folder;
+}
 
 const StartupPlatform sdl_startup_platform =
     sdl_startup_steps({page_bpp, load_page_settings, no_dialog, connected_pads,
@@ -305,5 +329,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_how_to_play() {
     text.clear();
     for (const std::string& paragraph : how_to_play_now())
         text += paragraph + "\n";
+    return text.c_str();
+}
+
+// The high score table as its file holds it: the file's lines (docs/scores.md), the table's
+// as the shared reader gives them, or one line "damaged: REASON" for a file that is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_score_table() {
+    static std::string text;
+    ScoreTable table;
+    std::string error;
+    text.clear();
+    if (read_score_table(score_table_path(kept_folder), &table, &error) == ScoreRead::Damaged)
+        return (text = "damaged: " + error).c_str();
+    for (const std::string& line : score_table_lines(table))
+        text += line + "\n";
     return text.c_str();
 }

@@ -126,7 +126,7 @@ class Browser {
       Space: [' ', 32], ArrowLeft: ['ArrowLeft', 37], ArrowUp: ['ArrowUp', 38],
       ArrowRight: ['ArrowRight', 39], ArrowDown: ['ArrowDown', 40], Escape: ['Escape', 27],
       KeyV: ['v', 86], KeyZ: ['z', 90], KeyX: ['x', 88], ShiftLeft: ['Shift', 16],
-      KeyQ: ['q', 81], F1: ['F1', 112], F11: ['F11', 122],
+      KeyQ: ['q', 81], F1: ['F1', 112], F11: ['F11', 122], Tab: ['Tab', 9],
     };
     const [key, keyCode] = keys[code];
     await this.send('Input.dispatchKeyEvent', {

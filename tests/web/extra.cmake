@@ -9,7 +9,7 @@ set(web_page ${CMAKE_SOURCE_DIR}/build-web/game/page)
 # case|time limit in seconds
 foreach(case title|60 play|120 won_game|120 settings|60 unusable_settings|60 recording|60
              bad_recording|60 chosen_recording|60 window|90 touch|120 pad|120 focus|120
-             how_to_play|60 bad_address|90)
+             how_to_play|60 scores|240 damaged_scores|240 bad_address|90)
   string(REPLACE "|" ";" parts ${case})
   list(GET parts 0 name)
   list(GET parts 1 limit)

@@ -3,7 +3,8 @@
 //        --sim VORKANE_SIM --points E2E_SCENE_POINTS --reference TITLE.png
 //        [--shots DIR] [--limit SECONDS] CASE...
 // CASE: title, play, won_game, settings, unusable_settings, recording, bad_recording,
-// chosen_recording, window, touch, pad, focus, how_to_play or bad_address. Exits 77 when the page has not been built. Every wait has a time limit, and
+// chosen_recording, window, touch, pad, focus, how_to_play, scores, damaged_scores or
+// bad_address. Exits 77 when the page has not been built. Every wait has a time limit, and
 // the whole run one more (--limit), so a hung page fails its test instead of hanging the suite.
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
@@ -536,6 +537,133 @@ tests.chosen_recording = () => withPage((browser, base) => inTemporaryFolder(asy
   check(stored.equals(won), `the chosen recording is stored as ${stored.length} bytes`);
 }));
 
+// --- High scores: the games played in the page, kept with their recordings in its storage.
+
+const scoresPath = '/vorkane/scores.txt';
+
+// The table's rows as the panel shows them, their cells' texts; and its one line above them.
+const scoresPanel = (browser) => browser.evaluate(`(() => ({
+  note: document.getElementById('scores-note').textContent,
+  rows: [...document.querySelectorAll('#scores tr.score')].map(
+    (row) => [...row.cells].map((cell) => cell.textContent)) }))()`);
+
+const keptRecordings = (browser) =>
+  browser.evaluate(`FS.readdir('/vorkane').filter((name) => /^game-.*[.]vkr$/.test(name))`);
+
+// Starts a game from the title and leaves it alone until it runs out, back on the title.
+async function playUntilOver(browser) {
+  await waitTitle(browser, 'title');
+  await browser.press('Space', 100);
+  await waitGameStarted(browser);
+  await waitPlayState(browser, 1, 10, 'the game to begin');
+  await waitPlayState(browser, 0, 120, 'the game left alone to end');
+}
+
+tests.scores = () => withPage((browser, base) => inTemporaryFolder(async (dir) => {
+  await open(browser, base);
+  const before = await scoresPanel(browser);
+  check(before.note === 'No high scores yet.' && before.rows.length === 0,
+        `before any game: ${JSON.stringify(before)}`);
+  await playUntilOver(browser);
+  await browser.waitFor(`document.querySelectorAll('#scores tr.score').length === 1`, 20,
+                        'the game in the panel');
+  const table = (await readPageFile(browser, scoresPath)).toString().split('\n');
+  const [score, stages, noPar, under, at, over, date, recording] = table[1].split(' ');
+  console.log(`kept: ${JSON.stringify(table)}`);
+  check(table[0] === 'vorkane scores 1' && table.length === 3 && recording?.endsWith('.vkr'),
+        `the stored table: ${JSON.stringify(table)}`);
+
+  // The table and its recording outlive the page: they are in its storage.
+  await loadBy(browser, () => browser.evaluate('location.reload()'));
+  const after = await scoresPanel(browser);
+  const row = after.rows[0] || [];
+  console.log(`after the reload: ${JSON.stringify(after)}`);
+  const shown = ['1', score, stages, under, at, over, noPar, date.slice(0, 10), 'Watch'];
+  check(JSON.stringify(row) === JSON.stringify(shown),
+        `after the reload the panel shows ${JSON.stringify(after)} for ${table[1]}`);
+  check(JSON.stringify(await keptRecordings(browser)) === JSON.stringify([recording]),
+        `the stored recordings: ${await keptRecordings(browser)}`);
+  // Tab over the title shows the table there too, and hides it again.
+  await waitTitle(browser, 'title');
+  await browser.press('Tab', 100);
+  await waitShot(browser, 'tab-table', 10, (shot) => !isTitle(shot), () => 'Tab showed no table');
+  await browser.press('Tab', 100);
+  await waitShot(browser, 'tab-title', 10, isTitle, () => 'Tab did not hide the table');
+
+  // The kept recording is the game alone: replayed, it ends on the entry's score.
+  const bytes = await readPageFile(browser, '/vorkane/' + recording);
+  const file = join(dir, recording);
+  writeFileSync(file, bytes);
+  const run = spawnSync(options.sim, ['--replay', file, '--puzzle-dir', options.data, '--fields', 'score'],
+                        { encoding: 'utf8', timeout: 60000, maxBuffer: 256 << 20 });
+  const last = run.stdout.trim().split('\n').pop();
+  console.log(`vorkane-sim --replay: exit ${run.status}, last line "${last}"`);
+  check(run.status === 0 && last.endsWith(` score=${score}`),
+        `vorkane-sim --replay: exit ${run.status}, last line "${last}"\n${run.stderr}`);
+
+  // Watch plays it through the page's playback, to its end, and keeps no game of its own.
+  await browser.evaluate(`document.getElementById('speed').value = '0'`);
+  await loadBy(browser, () => browser.click('#scores tr.score button'), 'ended', 90);
+  const { messages, watched } = await browser.evaluate('window.vorkane');
+  console.log(`watched: ${watched[0]} of ${watched[1]} ticks, ${JSON.stringify(messages)}`);
+  check(messages.length === 0 && watched[1] > 0 && watched[0] === watched[1],
+        `Watch: ${watched[0]} of ${watched[1]} ticks, ${JSON.stringify(messages)}`);
+  check(await browser.evaluate('location.search') === '?best=1&speed=0', 'Watch led elsewhere');
+  check((await scoresPanel(browser)).rows.length === 1, 'watching changed the table');
+
+  // A kept recording the game refuses is one line, and the table stays.
+  await storePageFile(browser, '/vorkane/' + recording, bytes.subarray(0, 100));
+  await open(browser, base + '?best=1', 'ended');
+  const refused = await browser.evaluate('window.vorkane.messages');
+  console.log(`a damaged kept recording: ${JSON.stringify(refused)}`);
+  check(refused.length === 1 && refused[0].includes(recording), `the page says ${JSON.stringify(refused)}`);
+  check((await scoresPanel(browser)).rows.length === 1, 'the damaged recording changed the table');
+}));
+
+// Stored tables the game does not read as one: their bytes, or null for a folder in the file's
+// place. The last is the one a game is then played beside.
+const damagedTables = [
+  ['a folder', null],
+  ['words', Buffer.from('these are not high scores\n')],
+  ['a newer version', Buffer.from('vorkane scores 2\n5 1 0 0 0 0 2027-01-03T09:38:19Z game-1.vkr\n')],
+  ['a recording elsewhere', Buffer.from('vorkane scores 1\n5 1 0 0 0 0 2027-01-03T09:38:19Z ../vorkane.ini\n')],
+  ['binary', Buffer.from([0, 255, 10, 13, 200, 0, 10, 7])],
+];
+
+tests.damaged_scores = () => withPage(async (browser, base) => {
+  await open(browser, base);
+  for (const [name, bytes] of damagedTables) {
+    if (bytes) {
+      await changeStorage(browser, `const at = FS.analyzePath('${scoresPath}');
+        if (at.exists && FS.isDir(at.object.mode)) FS.rmdir('${scoresPath}')`);
+      await storePageFile(browser, scoresPath, bytes);
+    } else {
+      await changeStorage(browser, `FS.mkdir('${scoresPath}')`);
+    }
+    await loadBy(browser, () => browser.evaluate('location.reload()'));
+    const { note, rows } = await scoresPanel(browser);
+    const { messages } = await browser.evaluate('window.vorkane');
+    console.log(`${name}: "${note}", ${JSON.stringify(messages)}`);
+    check(note.startsWith('The stored high scores are damaged') && rows.length === 0,
+          `${name}: the panel shows ${JSON.stringify({ note, rows })}`);
+    check(messages.length === 1 && messages[0].includes('no high score is saved'),
+          `${name}: the page says ${JSON.stringify(messages)}`);
+  }
+  // A game played to its end beside it is not kept, and the file stays as it was.
+  await playUntilOver(browser);
+  await loadBy(browser, () => browser.evaluate('location.reload()'));
+  const planted = damagedTables[damagedTables.length - 1][1];
+  const stored = await readPageFile(browser, scoresPath);
+  check(stored.equals(planted), `the planted table is now ${JSON.stringify(stored.toString())}`);
+  check((await keptRecordings(browser)).length === 0, 'a recording was kept beside a damaged table');
+  check((await scoresPanel(browser)).note.startsWith('The stored high scores are damaged'),
+        'the damaged table is no longer said to be');
+  // Watching a high score of a damaged table is one line.
+  await open(browser, base + '?best=1', 'ended');
+  const { messages } = await browser.evaluate('window.vorkane');
+  check(messages.length === 1, `?best=1 with a damaged table: ${JSON.stringify(messages)}`);
+});
+
 // --- The page as a window, a phone and a pad see it.
 
 // What the player is in, as the page reads it from the game: 0 the title, 1 a game, 2 its
@@ -816,6 +944,10 @@ const addresses = [
   ['a speed that is none', '?play=won-game&speed=fast', 'running', 0],
   ['broken escapes', '?play=%E0%A4%A&record=%%', 'ended', 1],
   ['a record that is not 1', '?record=yes&x=%00', 'running', 0],
+  ['a high score of no number', '?best=first', 'ended', 1],
+  ['a high score 0', '?best=0', 'ended', 1],
+  ['a high score the table has not', '?best=7', 'ended', 1],
+  ['a high score past any number', '?best=' + '9'.repeat(40), 'ended', 1],
 ];
 
 tests.bad_address = () => withPage(async (browser, base) => {
