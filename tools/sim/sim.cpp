@@ -24,13 +24,16 @@ const char* const direction_names[direction_count] = {"Up", "Down", "Left", "Rig
 // Keys for inputs the default bindings leave unbound; beyond every real key symbol.
 constexpr int spare_key_base = 1000;
 
+// Asked ten times a tick: the inputs bound to the key are gathered without a branch for each
+// binding, and a tick that holds nothing asks no binding at all.
 bool scripted_key_down(int keyCode) {
+    if (scripted_inputs == no_input) return false;
+    InputSet bound = no_input;
     for (int b = 0; b < button_count; ++b)
-        if (key_button[b] == keyCode && (scripted_inputs & button_input(LogicalButton(b))))
-            return true;
+        bound |= key_button[b] == keyCode ? button_input(LogicalButton(b)) : no_input;
     for (int d = 0; d < direction_count; ++d)
-        if (key_dir[d] == keyCode && (scripted_inputs & direction_input(Direction(d)))) return true;
-    return false;
+        bound |= key_dir[d] == keyCode ? direction_input(Direction(d)) : no_input;
+    return (scripted_inputs & bound) != no_input;
 }
 void record_sound(SampleId sample) {
     sim_events.push_back({sim_tick, SoundEvent, sample, {}});
