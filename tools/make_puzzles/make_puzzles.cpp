@@ -228,8 +228,10 @@ bool best_from(const SolvePuzzle& puzzle, RecordStart start, const SolveLimits& 
 // its first capturing resolution is no puzzle.
 constexpr int fewest_best = 2;
 
-// Why the record is too easy at one of its starts, or an empty text: the lower bound or a
-// whole search of what can end under fewest_best steps rules out such a perfect everywhere.
+// Why the record is too easy at one of its starts, or an empty text when the lower bound or a
+// search run to its end of what can end under fewest_best steps finds no such perfect. The
+// search merges states met again, so it can miss one; the certificates' counts (par 3 or more)
+// are the second test.
 std::string weak_fault(const SolvePuzzle& puzzle, int g) {
     SolveLimits limits;
     limits.nodeBudget = 4000000;
@@ -505,6 +507,9 @@ std::string plans_fault(const SolvePuzzle& puzzle, int g, int par,
             return start_name(starts[n]) + ": par " + std::to_string(par) + ", the plan ends " +
                    (title.empty() ? "not perfect"
                                   : "\"" + title + "\" at " + std::to_string(stepsUsed));
+        if (stepsUsed < fewest_best)
+            return start_name(starts[n]) + ": the plan is a perfect in " +
+                   std::to_string(stepsUsed) + (stepsUsed == 1 ? " step" : " steps");
         largest = std::max(largest, stepsUsed);
     }
     if (largest != par - 1)
@@ -786,9 +791,26 @@ bool remake_record(const LoadedSet& set, int g, int k, const SolveLimits& limits
             design.plan = out->certified.plans[0];
             SolveLimits perfect = limits;
             perfect.perfectOnly = true;
-            return certify(design, perfect, g, &out->certified);
+            // The deeper search may find what the making's did not: a perfect in under 2 steps.
+            if (certify(design, perfect, g, &out->certified) &&
+                out->certified.fewest >= fewest_best)
+                return true;
         }
     return false;
+}
+
+// Whether record k of group g is one the making would not keep now: weak_fault says so, or a
+// stored plan ends it perfect in under fewest_best steps.
+bool too_easy(const LoadedSet& set, int g, int k) {
+    const std::vector<RecordStart> starts = record_starts(g);
+    for (size_t n = 0; n < starts.size(); ++n) {
+        int steps = -1;
+        if (replay_from_start(set.puzzles[g][k], starts[n], any_par, set.plans.plans[g][k][n],
+                              &steps) == "TRUE GENIUS!!" &&
+            steps < fewest_best)
+            return true;
+    }
+    return !weak_fault(set.puzzles[g][k], g).empty();
 }
 
 // What a record's search again found: the best plan of each start and its count, and the
@@ -846,7 +868,7 @@ Searched search_record_again(const LoadedSet& set, int g, int k, const SolveLimi
     const std::vector<RecordStart> starts = record_starts(g);
     const SolvePuzzle& puzzle = set.puzzles[g][k];
     Drawn drawn;
-    if (!weak_fault(puzzle, g).empty() && remake_record(set, g, k, limits, &drawn)) {
+    if (too_easy(set, g, k) && remake_record(set, g, k, limits, &drawn)) {
         out.remade = true;
         out.puzzle = drawn.puzzle;
         for (size_t n = 0; n < starts.size(); ++n) {

@@ -108,7 +108,9 @@ SolveResult solve_current_puzzle(const SolveLimits& limits);
 
 // Looks, from the program state as it is, only for a perfect with fewer than `steps` roll
 // steps used, and leaves the state as it found it. SolvedPerfect with the plan when one is
-// found; NoPerfect when the lower bound or the whole search rules one out; else OutOfBudget.
+// found; NoPerfect when the lower bound rules one out or the search ran out of states to try
+// (the search merges states met again, so that is strong evidence, not a proof); else
+// OutOfBudget.
 SolveResult perfect_under(int steps, const SolveLimits& limits);
 
 // The program state solve_puzzle starts from: the first start of the puzzle's group (starts.h),
