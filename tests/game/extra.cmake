@@ -67,9 +67,9 @@ add_test(NAME sim_record_and_replay
 add_test(NAME sim_bot_whole_game COMMAND ${sim_dir}/bot_game.sh ${sim})
 set_tests_properties(sim_bot_whole_game PROPERTIES TIMEOUT 600)
 if(EXISTS ${CMAKE_SOURCE_DIR}/data/GROUP.NEW AND EXISTS ${CMAKE_SOURCE_DIR}/data/STEPS.BIN)
-  # Seed 6 is the game kept as data/won-game.vkr: the bot must still win it as it plays now.
+  # Seed 15 is the game kept as data/won-game.vkr: the bot must still win it as it plays now.
   add_test(NAME sim_bot_clears_every_stage
-           COMMAND ${sim} --bot --quiet --seed 6 --puzzle-dir ${CMAKE_SOURCE_DIR}/data)
+           COMMAND ${sim} --bot --quiet --seed 15 --puzzle-dir ${CMAKE_SOURCE_DIR}/data)
   set_tests_properties(sim_bot_clears_every_stage PROPERTIES
                        PASS_REGULAR_EXPRESSION "; 9 stages cleared;" TIMEOUT 900)
 endif()

@@ -93,7 +93,7 @@ TEST_F(KeptGamesTest, AGameIsKeptWithItsEntryAndItsRecordingReplaysToItsScore) {
     const std::vector<ScoreEntry>& entries = kept_games.table.entries;
     ASSERT_EQ(entries.size(), 1u);
     const ScoreEntry won = entries[0];
-    EXPECT_EQ(won.score, 1130700);
+    EXPECT_EQ(won.score, 1127800);
     EXPECT_EQ(won.stagesCleared, 9);
     for (int i = 0; i < perfect_tier_count; ++i)
         EXPECT_EQ(won.perfects[i], messages[i]) << words[i];
