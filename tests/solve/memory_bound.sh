@@ -14,19 +14,19 @@ trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/files" "$dir/made"
 cp "$data/GROUP.NEW" "$data/STEPS.BIN" "$dir/files/"
 
-# Stage 0, record 6: 1 step, proven, with the default memory; the layered search that finds it
+# Stage 0, record 12: 2 steps, proven, with the default memory; the layered search that finds it
 # holds more than 1 MiB.
-"$solve" --stage 0 --pick 6 --puzzle-dir "$dir/files" 2>"$dir/said" >/dev/null
-grep -qx 'vorkane-solve: 1 steps, proven the fewest' "$dir/said" ||
+"$solve" --stage 0 --pick 12 --puzzle-dir "$dir/files" 2>"$dir/said" >/dev/null
+grep -qx 'vorkane-solve: 2 steps, proven the fewest' "$dir/said" ||
     { echo "default memory: \"$(cat "$dir/said")\""; exit 1; }
-"$solve" --stage 0 --pick 6 --puzzle-dir "$dir/files" --memory 1 >"$dir/play.script" 2>"$dir/said"
+"$solve" --stage 0 --pick 12 --puzzle-dir "$dir/files" --memory 1 >"$dir/play.script" 2>"$dir/said"
 if [[ $(grep -c 'memory bound' "$dir/said") != 1 ]] ||
     ! grep -qx 'vorkane-solve: the memory bound (1 MiB) ended the search after [0-9]* nodes, with its best result so far' "$dir/said" ||
-    ! grep -qx 'vorkane-solve: 2 steps, not proven the fewest (lower bound 1)' "$dir/said"; then
+    ! grep -qx 'vorkane-solve: 3 steps, not proven the fewest (lower bound 2)' "$dir/said"; then
     echo "--memory 1: \"$(cat "$dir/said")\""
     exit 1
 fi
-title=$("$sim" --start --switch STAGE_SELECT=0 --pick 6 --puzzle-dir "$dir/files" "$dir/play.script" |
+title=$("$sim" --start --switch STAGE_SELECT=0 --pick 12 --puzzle-dir "$dir/files" "$dir/play.script" |
     grep -m1 -E 'message (TRUE GENIUS!!|PERFECT!|GREAT!)$' || true)
 [[ -n $title ]] || { echo "--memory 1: the plan does not end the puzzle perfect"; exit 1; }
 
