@@ -42,7 +42,8 @@ void check_puzzle(int width, int depth) {
     for (int r = 0; r < depth; ++r)
         for (int c = 0; c < width; ++c) {
             CubeType cube = g.puzzle[r][c];
-            if (cube != Normal && cube != Green && cube != Black && cube != Hidden)
+            if (cube != CubeType::Normal && cube != CubeType::Green && cube != CubeType::Black &&
+                cube != CubeType::Hidden)
                 fail("a cell without a cube", width, depth);
             if (g.puzzleSaved[r][c] != cube) fail("the saved copy differs", width, depth);
         }

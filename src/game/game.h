@@ -11,7 +11,7 @@
 
 enum CellState : int { Empty = 0, GreenMark = 1, Marked = 2, Armed = 3 };
 
-enum CubeType : int { NoCube = 0, Normal = 1, Green = 2, Black = 3, Hidden = 4 };
+enum class CubeType : int { NoCube = 0, Normal = 1, Green = 2, Black = 3, Hidden = 4 };
 
 struct WaveInfo {
     int depth; // rows per puzzle of the wave

@@ -35,6 +35,9 @@ bool finite(float value) {
 bool finite(int) {
     return true;
 }
+bool finite(CubeType) {
+    return true;
+}
 bool finite(const Vec3f& v) {
     return finite(v.x) && finite(v.y) && finite(v.z);
 }
@@ -91,7 +94,8 @@ const char* check_puzzle() {
     if (g.puzzleFront + g.puzzleDepth > grid_rows) return "the puzzle reaches beyond the grid";
     for (int r = 0; r < g.puzzleDepth; ++r)
         for (int c = 0; c < g.platformWidth; ++c)
-            if (!between(g.puzzle[r][c], NoCube, Hidden))
+            if (!between(static_cast<int>(g.puzzle[r][c]), static_cast<int>(CubeType::NoCube),
+                         static_cast<int>(CubeType::Hidden)))
                 return "a puzzle cell holds no valid cube";
     return nullptr;
 }

@@ -76,7 +76,7 @@ void run_button_phase(int col, int row) {
 static bool puzzle_row_empty(int r) {
     const GameState& g = game_state;
     for (int c = 0; c < g.platformWidth; ++c)
-        if (g.puzzle[r][c] != NoCube) return false;
+        if (g.puzzle[r][c] != CubeType::NoCube) return false;
     return true;
 }
 
@@ -105,8 +105,8 @@ static void capture_cell(int j, int c, CaptureTally& tally) {
     GameState& g = game_state;
     CubeType& cube = g.puzzle[j - g.puzzleFront][c];
     tally.hits += 1;
-    if (cube == Green) g.cells[j][c] = GreenMark;
-    if (cube == Black) {
+    if (cube == CubeType::Green) g.cells[j][c] = GreenMark;
+    if (cube == CubeType::Black) {
         tally.black = true;
         g.pendingRowFalls += 1;
     } else {
@@ -116,7 +116,7 @@ static void capture_cell(int j, int c, CaptureTally& tally) {
     }
     g.cellFlash[j][c] = 1.0f;
     g.cellCaptureType[j][c] = cube;
-    cube = NoCube;
+    cube = CubeType::NoCube;
 }
 
 static CaptureTally capture_on_armed_cells() {

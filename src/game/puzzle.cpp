@@ -54,9 +54,9 @@ bool read_file(const std::string& path, signed char* buffer, size_t size) {
 // Cell codes of the file: 1 green, 2 black. Any other code reads as an ordinary cube, so
 // every cell is written and none keeps an older puzzle's cube.
 CubeType cube_from_code(signed char code) {
-    if (code == 1) return Green;
-    if (code == 2) return Black;
-    return Normal;
+    if (code == 1) return CubeType::Green;
+    if (code == 2) return CubeType::Black;
+    return CubeType::Normal;
 }
 
 void set_cell(int row, int col, CubeType type) {
@@ -80,7 +80,10 @@ void generate_puzzle(int depth, int width) {
     for (int r = 0; r < depth; ++r)
         for (int c = 0; c < width; ++c) {
             double x = draw_fraction();
-            set_cell(r, c, x < green ? Green : x < greenOrBlack ? Black : Normal);
+            set_cell(r, c,
+                     x < green          ? CubeType::Green
+                     : x < greenOrBlack ? CubeType::Black
+                                        : CubeType::Normal);
         }
     game_state.stepsPar = -1;
 }
@@ -90,8 +93,8 @@ void hide_cubes(int depth, int width) {
     double hidden = rule_switches.hidden * percent;
     for (int r = 0; r < depth; ++r)
         for (int c = 0; c < width; ++c)
-            if (draw_fraction() <= hidden && game_state.puzzle[r][c] == Normal)
-                set_cell(r, c, Hidden);
+            if (draw_fraction() <= hidden && game_state.puzzle[r][c] == CubeType::Normal)
+                set_cell(r, c, CubeType::Hidden);
 }
 
 } // namespace
@@ -172,8 +175,9 @@ void update_target_flags() {
     for (int r = 0; r < g.puzzleDepth; ++r)
         for (int c = 0; c < g.platformWidth; ++c) {
             CubeType type = g.puzzle[r][c];
-            if (type == Normal || type == Green) g.noVisibleTarget = 0;
-            if (type == Normal || type == Green || type == Hidden) capturable = true;
+            if (type == CubeType::Normal || type == CubeType::Green) g.noVisibleTarget = 0;
+            if (type == CubeType::Normal || type == CubeType::Green || type == CubeType::Hidden)
+                capturable = true;
         }
     // Nothing left to capture: the par count stops here.
     if (!capturable) g.stepCounting = 0;

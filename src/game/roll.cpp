@@ -18,7 +18,7 @@ static bool cube_lands_on_player(int col, int row) {
         return false;
     // The cell row is limited to the platform, so at its very edge it can name no puzzle row.
     int r = row - g.puzzleFront - 1;
-    return r >= 0 && r < g.puzzleDepth && g.puzzle[r][col] != NoCube;
+    return r >= 0 && r < g.puzzleDepth && g.puzzle[r][col] != CubeType::NoCube;
 }
 
 static void escape(int count) {
@@ -34,11 +34,11 @@ static void drop_nearest_row() {
     const CubeType* nearest = g.puzzle[g.puzzleDepth - 1];
     bool fell = false;
     for (int c = 0; c < g.platformWidth; ++c) {
-        if (nearest[c] == NoCube) continue;
+        if (nearest[c] == CubeType::NoCube) continue;
         fell = true;
         add_debris(c, 0.0f, g.platformLength, 0.0f, nearest[c], 0.0f);
         // A black cube may roll off freely, unless the player was crushed.
-        if (g.playerCrushed || nearest[c] != Black) escape(1);
+        if (g.playerCrushed || nearest[c] != CubeType::Black) escape(1);
     }
     if (fell) play_sample(SampleFall);
     g.puzzleDepth -= 1;
@@ -133,7 +133,8 @@ static void break_off_nearest_row() {
     // The row crumbles from its highest column toward column 0.
     for (int layer = -5; layer <= -1; ++layer)
         for (int c = 0; c < g.platformWidth; ++c)
-            add_debris(c, layer, row, 3.0f, Normal, (g.platformWidth - c - 1) * 0.033333335f);
+            add_debris(c, layer, row, 3.0f, CubeType::Normal,
+                       (g.platformWidth - c - 1) * 0.033333335f);
     for (int c = 0; c < g.platformWidth; ++c) {
         if (g.cells[row][c] == Empty) continue;
         g.cells[row][c] = Empty;

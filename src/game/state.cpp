@@ -113,5 +113,5 @@ bool cube_on_cell(int row, int col) {
     if (g.puzzleDepth <= 0) return false;
     if (row < g.puzzleFront || row >= g.puzzleFront + g.puzzleDepth) return false;
     if (col < 0 || col >= grid_cols) return false;
-    return g.puzzle[row - g.puzzleFront][col] != NoCube;
+    return g.puzzle[row - g.puzzleFront][col] != CubeType::NoCube;
 }

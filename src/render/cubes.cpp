@@ -26,7 +26,7 @@ void draw_raised_cube(int row) {
 // Only the hidden cube's picture has alpha: the others are opaque, and blending them would give
 // the very same pixels more slowly.
 void draw_translucent_cube(CubeType type) {
-    if (type != Hidden) {
+    if (type != CubeType::Hidden) {
         draw_unit_cube();
         return;
     }
@@ -91,16 +91,16 @@ void draw_capture_flash(int row, int col, bool withGlow) {
 
 void bind_cube_texture(CubeType type, bool disguised) {
     switch (type) {
-    case Normal:
+    case CubeType::Normal:
         bind_texture(TexFace);
         break;
-    case Green:
+    case CubeType::Green:
         bind_texture(disguised ? TexFace : TexAdvface);
         break;
-    case Black:
+    case CubeType::Black:
         bind_texture(disguised ? TexFace : TexForface);
         break;
-    case Hidden:
+    case CubeType::Hidden:
         bind_texture(TexTransp);
         break;
     default:
@@ -130,7 +130,7 @@ void draw_cube_field(bool withGlow) {
         for (int j = 0; j < g.platformWidth; ++j) {
             if (i < g.raisedRows) draw_raised_cube(i);
             const int r = i - g.puzzleFront;
-            if (r >= 0 && r < g.puzzleDepth && g.puzzle[r][j] != NoCube)
+            if (r >= 0 && r < g.puzzleDepth && g.puzzle[r][j] != CubeType::NoCube)
                 draw_puzzle_cube(g.puzzle[r][j]);
             draw_capture_flash(i, j, withGlow);
             glTranslatef(1, 0, 0);
@@ -153,7 +153,7 @@ void draw_debris() {
         glTranslatef(piece.col, piece.height, piece.row);
         glRotatef(piece.angle, 1, 0, 0);
         bind_cube_texture(piece.type, false);
-        if (piece.type == Hidden) enable_alpha_blend();
+        if (piece.type == CubeType::Hidden) enable_alpha_blend();
         draw_unit_cube();
         glDisable(GL_BLEND);
         glPopMatrix();

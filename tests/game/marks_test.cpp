@@ -169,7 +169,7 @@ TEST_F(MarksTest, ResolutionScoresEachCubeTypeAndFlashesTheCell) {
     EXPECT_EQ(g.cells[8][1], GreenMark);
     EXPECT_EQ(g.cells[8][2], Empty);
     EXPECT_EQ(g.cells[8][3], Empty);
-    const CubeType types[] = {Normal, Green, Hidden, Black};
+    const CubeType types[] = {CubeType::Normal, CubeType::Green, CubeType::Hidden, CubeType::Black};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(g.cellFlash[8][c], 1.0f);
         EXPECT_EQ(g.cellCaptureType[8][c], types[c]);

@@ -40,7 +40,7 @@ Counts count_cubes() {
     Counts counts;
     for (int r = 0; r < game_state.puzzleDepth; ++r)
         for (int c = 0; c < game_state.platformWidth; ++c)
-            ++counts.cubes[game_state.puzzle[r][c]];
+            ++counts.cubes[static_cast<int>(game_state.puzzle[r][c])];
     return counts;
 }
 
@@ -80,18 +80,20 @@ TEST_F(PuzzleMaking, GreenAndBlackRatiosShapeGeneratedPuzzles) {
                 total.cubes[t] += one.cubes[t];
         }
         const double cells = puzzles * 63.0;
-        EXPECT_EQ(total.cubes[NoCube] + total.cubes[Hidden], 0);
-        EXPECT_NEAR(total.cubes[Normal] / cells, c.normal, 0.02);
-        EXPECT_NEAR(total.cubes[Green] / cells, c.greenShare, 0.02);
-        EXPECT_NEAR(total.cubes[Black] / cells, c.blackShare, 0.02);
+        EXPECT_EQ(total.cubes[static_cast<int>(CubeType::NoCube)] +
+                      total.cubes[static_cast<int>(CubeType::Hidden)],
+                  0);
+        EXPECT_NEAR(total.cubes[static_cast<int>(CubeType::Normal)] / cells, c.normal, 0.02);
+        EXPECT_NEAR(total.cubes[static_cast<int>(CubeType::Green)] / cells, c.greenShare, 0.02);
+        EXPECT_NEAR(total.cubes[static_cast<int>(CubeType::Black)] / cells, c.blackShare, 0.02);
         if (c.normal == 0) {
-            EXPECT_EQ(total.cubes[Normal], 0);
+            EXPECT_EQ(total.cubes[static_cast<int>(CubeType::Normal)], 0);
         }
         if (c.greenShare == 0) {
-            EXPECT_EQ(total.cubes[Green], 0);
+            EXPECT_EQ(total.cubes[static_cast<int>(CubeType::Green)], 0);
         }
         if (c.blackShare == 0) {
-            EXPECT_EQ(total.cubes[Black], 0);
+            EXPECT_EQ(total.cubes[static_cast<int>(CubeType::Black)], 0);
         }
     }
 }
@@ -117,16 +119,16 @@ TEST_F(PuzzleMaking, HiddenCubesDisguiseOnlyNormalOnesAndDrawAfterTheColours) {
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 6; ++c) {
             CubeType now = game_state.puzzle[r][c];
-            if (now == Hidden) {
+            if (now == CubeType::Hidden) {
                 ++hidden;
-                EXPECT_EQ(plain[r][c], Normal);
+                EXPECT_EQ(plain[r][c], CubeType::Normal);
             } else {
                 EXPECT_EQ(now, plain[r][c]);
             }
             EXPECT_EQ(game_state.puzzleSaved[r][c], now);
         }
     EXPECT_GT(hidden, 0);
-    EXPECT_GT(count_cubes().cubes[Normal], 0); // about half stay plain
+    EXPECT_GT(count_cubes().cubes[static_cast<int>(CubeType::Normal)], 0); // about half stay plain
 }
 
 // With HIDDEN 100 every normal cube is disguised except one whose draw is exactly 32767.
@@ -147,7 +149,9 @@ TEST_F(PuzzleMaking, HiddenAtAHundredSparesOnlyTheHighestDraw) {
     game_srand(seed);
     make_puzzle(4, 2);
     for (int n = 0; n < 8; ++n)
-        EXPECT_EQ(game_state.puzzle[n / 4][n % 4], n == sparedCell ? Normal : Hidden) << n;
+        EXPECT_EQ(game_state.puzzle[n / 4][n % 4],
+                  n == sparedCell ? CubeType::Normal : CubeType::Hidden)
+            << n;
 }
 
 TEST_F(PuzzleMaking, AReplayRepeatsThePuzzleWithItsHiddenCubesAndPar) {
@@ -160,8 +164,8 @@ TEST_F(PuzzleMaking, AReplayRepeatsThePuzzleWithItsHiddenCubesAndPar) {
     game_state.stepsUsed = 5;
     game_state.stepCounting = 1;
     // The first try loses cubes; the replay brings them all back.
-    game_state.puzzle[0][0] = NoCube;
-    game_state.puzzle[3][4] = NoCube;
+    game_state.puzzle[0][0] = CubeType::NoCube;
+    game_state.puzzle[3][4] = CubeType::NoCube;
     game_state.againPending = 1;
     game_state.raisedRows = 8;
     game_srand(9);
@@ -184,11 +188,17 @@ TEST_F(PuzzleMaking, TargetFlagsFollowTheCubesLeft) {
         int visible; // expected !noVisibleTarget
         int counting;
     } cases[] = {
-        {"normal", {Normal, NoCube, NoCube, NoCube}, 1, 1},
-        {"green", {NoCube, Green, NoCube, NoCube}, 1, 1},
-        {"hidden only", {Hidden, NoCube, Hidden, NoCube}, 0, 1},
-        {"black only", {Black, NoCube, NoCube, Black}, 0, 0},
-        {"empty", {NoCube, NoCube, NoCube, NoCube}, 0, 0},
+        {"normal", {CubeType::Normal, CubeType::NoCube, CubeType::NoCube, CubeType::NoCube}, 1, 1},
+        {"green", {CubeType::NoCube, CubeType::Green, CubeType::NoCube, CubeType::NoCube}, 1, 1},
+        {"hidden only",
+         {CubeType::Hidden, CubeType::NoCube, CubeType::Hidden, CubeType::NoCube},
+         0,
+         1},
+        {"black only",
+         {CubeType::Black, CubeType::NoCube, CubeType::NoCube, CubeType::Black},
+         0,
+         0},
+        {"empty", {CubeType::NoCube, CubeType::NoCube, CubeType::NoCube, CubeType::NoCube}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +207,7 @@ TEST_F(PuzzleMaking, TargetFlagsFollowTheCubesLeft) {
         game_state.stepCounting = 1;
         for (int col = 0; col < 4; ++col)
             game_state.puzzle[0][col] = c.row[col];
-        game_state.puzzle[0][4] = Normal; // beyond the platform's width: not looked at
+        game_state.puzzle[0][4] = CubeType::Normal; // beyond the platform's width: not looked at
         update_target_flags();
         EXPECT_EQ(game_state.noVisibleTarget, 1 - c.visible);
         EXPECT_EQ(game_state.stepCounting, c.counting);
@@ -359,7 +369,7 @@ TEST_F(PuzzleFiles, AFilePuzzleReadsItsGroupsRecordAndPar) {
         const int g = 8;
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 5; ++c) {
-                const CubeType expected[] = {Normal, Green, Black};
+                const CubeType expected[] = {CubeType::Normal, CubeType::Green, CubeType::Black};
                 EXPECT_EQ(game_state.puzzle[r][c], expected[(g + k + r + c) % 3]) << r << "," << c;
                 EXPECT_EQ(game_state.puzzleSaved[r][c], game_state.puzzle[r][c]);
             }
@@ -381,7 +391,7 @@ TEST_F(PuzzleFiles, APickedRecordReplacesTheDrawnOneAndTheDrawStillHappens) {
         const int nextDraw = game_rand();
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) {
-                const CubeType expected[] = {Normal, Green, Black};
+                const CubeType expected[] = {CubeType::Normal, CubeType::Green, CubeType::Black};
                 EXPECT_EQ(game_state.puzzle[r][c], expected[(g + pick + r + c) % 3]) << r << c;
             }
         EXPECT_EQ(game_state.stepsPar, static_cast<signed char>(pick + g));
@@ -414,13 +424,13 @@ TEST_F(PuzzleFiles, UnknownCellCodesReadAsNormalCubesAndLeaveNothingOfAnOlderPuz
     prepare(4, 2);
     for (auto& row : game_state.puzzle)
         for (CubeType& cell : row)
-            cell = Black;
+            cell = CubeType::Black;
     game_state.raisedRows = 2;
     start_puzzle(2);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(game_state.puzzle[r][c], Normal);
-            EXPECT_EQ(game_state.puzzleSaved[r][c], Normal);
+            EXPECT_EQ(game_state.puzzle[r][c], CubeType::Normal);
+            EXPECT_EQ(game_state.puzzleSaved[r][c], CubeType::Normal);
         }
 }
 

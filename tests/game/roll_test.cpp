@@ -109,7 +109,7 @@ TEST_F(RollTest, NearestRowPastTheEdgeFallsOffAndItsCubesEscapeUnlessBlack) {
         for (int i = 0; i < k.pieces; ++i) {
             EXPECT_EQ(g.debris[i].col, i);
             EXPECT_EQ(g.debris[i].row, 15.0f);
-            EXPECT_EQ(".ngbh"[g.debris[i].type], k.nearest[i]);
+            EXPECT_EQ(".ngbh"[static_cast<int>(g.debris[i].type)], k.nearest[i]);
         }
         Sounds fall = k.pieces ? Sounds{SampleFall, SampleTm2rBom26CR} : Sounds{SampleTm2rBom26CR};
         EXPECT_EQ(recorded_sounds, fall);
@@ -264,7 +264,7 @@ TEST_F(RollTest, BrokenRowCrumblesInFiveLayersFromTheHighestColumn) {
         EXPECT_EQ(piece.col, i % 4);
         EXPECT_EQ(piece.row, 14.0f);
         EXPECT_EQ(piece.spin, 3.0f);
-        EXPECT_EQ(piece.type, Normal);
+        EXPECT_EQ(piece.type, CubeType::Normal);
         EXPECT_EQ(piece.delay, (3 - i % 4) * 0.033333335f);
     }
     EXPECT_EQ(g.rowFallPause, 0.7f - tick_step); // the pause starts in the breaking tick
@@ -333,7 +333,7 @@ TEST_F(RollTest, TheLastPenaltyOfAWaveBringsTheResolutionBack) {
 
 TEST_F(RollTest, PiecesWaitTheirDelayThenFallSpinningAndFreeTheirSlotBelowTheFloor) {
     GameState& g = game_state;
-    add_debris(1, -1, 14, 3.0f, Normal, 0.05f);
+    add_debris(1, -1, 14, 3.0f, CubeType::Normal, 0.05f);
     int still = 0;
     while (g.debris[0].height == -1.0f && still < 100) {
         run_penalty_phases();
@@ -345,9 +345,9 @@ TEST_F(RollTest, PiecesWaitTheirDelayThenFallSpinningAndFreeTheirSlotBelowTheFlo
     int falling = penalty_ticks_until([] { return !game_state.debris[0].active; });
     EXPECT_GT(falling, 30);
     EXPECT_LT(g.debris[0].height, -15.0f);
-    add_debris(2, 0, 14, 0, Green, 0);
+    add_debris(2, 0, 14, 0, CubeType::Green, 0);
     EXPECT_EQ(g.debris[0].active, 1); // the freed slot is taken first
-    EXPECT_EQ(g.debris[0].type, Green);
+    EXPECT_EQ(g.debris[0].type, CubeType::Green);
 }
 
 TEST_F(RollTest, PiecesBeyondTheSixtyFourSlotsAreNotMadeAndNothingElseChanges) {

@@ -38,11 +38,11 @@ class RulesTest : public ::testing::Test {
         for (int r = 0; r < g.puzzleDepth; ++r)
             for (int c = 0; c < grid_cols; ++c) {
                 char ch = c < static_cast<int>(rows[r].size()) ? rows[r][c] : '.';
-                CubeType t = ch == 'n'   ? Normal
-                             : ch == 'g' ? Green
-                             : ch == 'b' ? Black
-                             : ch == 'h' ? Hidden
-                                         : NoCube;
+                CubeType t = ch == 'n'   ? CubeType::Normal
+                             : ch == 'g' ? CubeType::Green
+                             : ch == 'b' ? CubeType::Black
+                             : ch == 'h' ? CubeType::Hidden
+                                         : CubeType::NoCube;
                 g.puzzle[r][c] = t;
                 g.puzzleSaved[r][c] = t;
             }
@@ -54,7 +54,7 @@ class RulesTest : public ::testing::Test {
         for (int r = 0; r < game_state.puzzleDepth; ++r) {
             std::string row;
             for (int c = 0; c < game_state.platformWidth; ++c)
-                row += ".ngbh"[game_state.puzzle[r][c]];
+                row += ".ngbh"[static_cast<int>(game_state.puzzle[r][c])];
             rows.push_back(row);
         }
         return rows;

@@ -169,7 +169,7 @@ TEST(SimFields, PrintValuesByName) {
             g.cells[r][c] = cells[r][c];
     g.cells[3][0] = Armed; // beyond the platform
     g.puzzleDepth = 1;
-    const CubeType row[4] = {NoCube, Normal, Black, Hidden};
+    const CubeType row[4] = {CubeType::NoCube, CubeType::Normal, CubeType::Black, CubeType::Hidden};
     for (int c = 0; c < 4; ++c)
         g.puzzle[0][c] = row[c];
     g.cellFlash[0][1] = 0.5f;

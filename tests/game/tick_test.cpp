@@ -27,8 +27,8 @@ void lay_single_cube() {
     g.puzzleFront = 5;
     g.puzzleDepth = 1;
     for (CubeType& cell : g.puzzle[0])
-        cell = NoCube;
-    g.puzzle[0][2] = Normal;
+        cell = CubeType::NoCube;
+    g.puzzle[0][2] = CubeType::Normal;
 }
 
 constexpr float step = 1.0f / 18;

@@ -192,7 +192,7 @@ TEST(CrushTimeline, ACrushedPuzzleIsPlayedAgainOnceAndTheWaveEndsAfterItsPenalti
         for (int r = 0; r < 2; ++r) {
             std::string row;
             for (int c = 0; c < 4; ++c)
-                row += ".ngbh"[g.puzzle[r][c]];
+                row += ".ngbh"[static_cast<int>(g.puzzle[r][c])];
             puzzles.back().push_back(row);
         }
         run_checked_until(

@@ -27,7 +27,8 @@ void make_busy_game() {
     g.puzzleDepth = 9;
     g.rollPhase = 1;
     g.rollRemaining = 0.5f;
-    const CubeType looks[] = {Normal, Green, Normal, Black, Hidden, Normal};
+    const CubeType looks[] = {CubeType::Normal, CubeType::Green,  CubeType::Normal,
+                              CubeType::Black,  CubeType::Hidden, CubeType::Normal};
     for (int r = 0; r < puzzle_rows; ++r)
         for (int c = 0; c < 7; ++c)
             g.puzzle[r][c] = looks[(r * 7 + c) % 6];

@@ -29,7 +29,7 @@ void one_puzzle_cube(CubeType type) {
 }
 
 TEST_F(CubesTest, RollingCubeTipsOverTheNearBottomEdgeWithTheSameOutlineInEveryPhase) {
-    one_puzzle_cube(Normal);
+    one_puzzle_cube(CubeType::Normal);
     game_state.rollRemaining = 0.5f;
     // Seen from the right: a square on its corner, pivot at (y 0, z 6), top at y 1.414.
     const Vec3f inside[] = {
@@ -57,7 +57,7 @@ TEST_F(CubesTest, RollingCubeTipsOverTheNearBottomEdgeWithTheSameOutlineInEveryP
 }
 
 TEST_F(CubesTest, RollingCubeStandsInItsRowBeforeTheStepAndInTheNextAfterIt) {
-    one_puzzle_cube(Normal);
+    one_puzzle_cube(CubeType::Normal);
     look_from(ViewFrom::Right, {1.5f, 0.5f, 6}, 4);
     for (float remaining : {1.0f, 0.0f}) {
         SCOPED_TRACE(remaining);
@@ -103,7 +103,7 @@ TEST_F(CubesTest, LightColumnAndRowCurtainRiseToThreeAndSinkAgain) {
         // The capture flash of cell (row 4, column 2): a shrinking cube and, with the glow, a
         // column of light on the cell's edges.
         game_state.cellFlash[4][2] = c.value;
-        game_state.cellCaptureType[4][2] = Normal;
+        game_state.cellCaptureType[4][2] = CubeType::Normal;
         look_from(ViewFrom::Near, {2.5f, 1.5f, 4.5f}, 8);
         for (bool glow : {false, true}) {
             clear();
@@ -129,12 +129,12 @@ TEST_F(CubesTest, LightColumnAndRowCurtainRiseToThreeAndSinkAgain) {
 
 TEST_F(CubesTest, OnlyHiddenCubesLeaveTheDepthBufferAlone) {
     look_from(ViewFrom::Above, {2, 0, 6}, 12);
-    for (CubeType type : {Normal, Green, Black, Hidden}) {
-        SCOPED_TRACE(type);
+    for (CubeType type : {CubeType::Normal, CubeType::Green, CubeType::Black, CubeType::Hidden}) {
+        SCOPED_TRACE(static_cast<int>(type));
         one_puzzle_cube(type);
         clear();
         draw_cube_field(false);
-        EXPECT_EQ(depth_at(1.5f, 1, 5.5f) < 1, type != Hidden) << "puzzle cube";
+        EXPECT_EQ(depth_at(1.5f, 1, 5.5f) < 1, type != CubeType::Hidden) << "puzzle cube";
 
         game_state = GameState{};
         empty_platform();
@@ -142,7 +142,7 @@ TEST_F(CubesTest, OnlyHiddenCubesLeaveTheDepthBufferAlone) {
         game_state.cellCaptureType[5][1] = type;
         clear();
         draw_cube_field(false);
-        EXPECT_EQ(depth_at(1.5f, 1, 5.5f) < 1, type != Hidden) << "capture flash";
+        EXPECT_EQ(depth_at(1.5f, 1, 5.5f) < 1, type != CubeType::Hidden) << "capture flash";
 
         game_state = GameState{};
         empty_platform();
@@ -164,16 +164,16 @@ TEST_F(CubesTest, PauseDisguisesPuzzleCubesButNotFlashesOrFallingPieces) {
     GameState& g = game_state;
     g.puzzleFront = 2;
     g.puzzleDepth = 1;
-    g.puzzle[0][0] = Green;
-    g.puzzle[0][1] = Black;
-    g.puzzle[0][2] = Normal;
+    g.puzzle[0][0] = CubeType::Green;
+    g.puzzle[0][1] = CubeType::Black;
+    g.puzzle[0][2] = CubeType::Normal;
     g.cellFlash[6][0] = 1;
-    g.cellCaptureType[6][0] = Green;
+    g.cellCaptureType[6][0] = CubeType::Green;
     g.cellFlash[6][1] = 1;
-    g.cellCaptureType[6][1] = Black;
-    g.debris[0] = {1, 2, 0, 0, 9, 0, 0, Green, 0};
-    g.debris[1] = {1, 3, 0, 0, 9, 0, 0, Black, 0};
-    g.debris[2] = {0, 0, 0, 0, 9, 0, 0, Green, 0}; // inactive: not drawn
+    g.cellCaptureType[6][1] = CubeType::Black;
+    g.debris[0] = {1, 2, 0, 0, 9, 0, 0, CubeType::Green, 0};
+    g.debris[1] = {1, 3, 0, 0, 9, 0, 0, CubeType::Black, 0};
+    g.debris[2] = {0, 0, 0, 0, 9, 0, 0, CubeType::Green, 0}; // inactive: not drawn
     look_from(ViewFrom::Above, {2, 0, 6}, 12);
     for (int paused : {0, 1}) {
         SCOPED_TRACE(paused);

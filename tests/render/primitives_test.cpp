@@ -120,13 +120,13 @@ void make_busy_state(int variant) {
     g.rollRemaining = 0.4f;
     for (int j = 0; j < g.platformWidth; ++j) {
         g.puzzle[0][j] = static_cast<CubeType>(1 + j % 4);
-        g.puzzle[1][j] = Hidden;
+        g.puzzle[1][j] = CubeType::Hidden;
         g.cellFlash[10][j] = 0.8f;
         g.cellCaptureType[10][j] = static_cast<CubeType>(1 + j % 4);
         g.cells[12][j] = static_cast<CellState>(j % 4);
     }
-    g.debris[0] = {1, 2, 1.5f, -0.1f, 18, 30, 5, Black, 0};
-    g.debris[5] = {1, 0, -2, -0.1f, 19, 10, 5, Hidden, 0};
+    g.debris[0] = {1, 2, 1.5f, -0.1f, 18, 30, 5, CubeType::Black, 0};
+    g.debris[5] = {1, 0, -2, -0.1f, 19, 10, 5, CubeType::Hidden, 0};
     g.rowFallTimer = 0.6f;
     g.perfectTimer = 1.8f;
     g.stepsPar = -1;

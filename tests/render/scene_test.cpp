@@ -25,12 +25,12 @@ TEST_F(SceneTest, PuzzleCubesShowTheirTypeUntilThePauseGreysThem) {
     g.puzzleDepth = 1;
     const Vec3f normal = top_face(8, 0), green = top_face(8, 1), black = top_face(8, 2),
                 hidden = top_face(8, 3);
-    g.puzzle[0][0] = Normal;
-    g.puzzle[0][1] = Green;
-    g.puzzle[0][2] = Black;
+    g.puzzle[0][0] = CubeType::Normal;
+    g.puzzle[0][1] = CubeType::Green;
+    g.puzzle[0][2] = CubeType::Black;
     render();
     const Rgba without_hidden = probe(hidden.x, hidden.y, hidden.z);
-    g.puzzle[0][3] = Hidden;
+    g.puzzle[0][3] = CubeType::Hidden;
     for (int paused : {0, 1}) {
         SCOPED_TRACE(paused);
         g.paused = paused;
@@ -65,10 +65,10 @@ TEST_F(SceneTest, FloorReflectsTheCubesUntilTheStageIsCleared) {
         SCOPED_TRACE(cleared);
         g.stageClearTime = cleared ? 1.0f : 0.0f;
         g.allStagesCleared = cleared; // keeps the play camera and the unsplit platform
-        g.puzzle[0][1] = NoCube;
+        g.puzzle[0][1] = CubeType::NoCube;
         render();
         const Rgba bare = probe(mirrored.x, mirrored.y, mirrored.z);
-        g.puzzle[0][1] = Green;
+        g.puzzle[0][1] = CubeType::Green;
         render();
         keep_frame(screen, cleared ? "scene_cleared" : "scene_reflection");
         const Rgba reflected = probe(mirrored.x, mirrored.y, mirrored.z);

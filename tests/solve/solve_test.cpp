@@ -20,10 +20,10 @@ SolvePuzzle puzzle_of(const std::string& rows) {
             c = 0;
             continue;
         }
-        puzzle.cells[r][c++] = cell == 'G'   ? Green
-                               : cell == 'B' ? Black
-                               : cell == '.' ? NoCube
-                                             : Normal;
+        puzzle.cells[r][c++] = cell == 'G'   ? CubeType::Green
+                               : cell == 'B' ? CubeType::Black
+                               : cell == '.' ? CubeType::NoCube
+                                             : CubeType::Normal;
     }
     puzzle.depth = r + 1;
     puzzle.width = c;
@@ -294,9 +294,9 @@ TEST(SolverRecords, CodesOutsideZeroToTwoAreRefused) {
     ASSERT_TRUE(read_record(groups, g, k, &puzzle, &row, &col));
     EXPECT_EQ(puzzle.width, 5);
     EXPECT_EQ(puzzle.depth, 7);
-    EXPECT_EQ(puzzle.cells[0][0], Green);
-    EXPECT_EQ(puzzle.cells[6][4], Black);
-    EXPECT_EQ(puzzle.cells[3][2], Normal);
+    EXPECT_EQ(puzzle.cells[0][0], CubeType::Green);
+    EXPECT_EQ(puzzle.cells[6][4], CubeType::Black);
+    EXPECT_EQ(puzzle.cells[3][2], CubeType::Normal);
     for (signed char bad : {3, -1}) {
         record[2 * record_row_bytes + 3] = bad;
         EXPECT_FALSE(read_record(groups, g, k, &puzzle, &row, &col));

@@ -89,7 +89,9 @@ SolvePuzzle draw_base(int g, std::mt19937* random) {
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c) {
             int x = static_cast<int>((*random)() % 100);
-            puzzle.cells[r][c] = x < green ? Green : x < green + black ? Black : Normal;
+            puzzle.cells[r][c] = x < green           ? CubeType::Green
+                                 : x < green + black ? CubeType::Black
+                                                     : CubeType::Normal;
         }
     return puzzle;
 }
@@ -121,7 +123,7 @@ int cells_apart(const SolvePuzzle& a, const SolvePuzzle& b) {
 // Why the record does not belong beside the earlier ones of its group, or an empty text.
 std::string likeness_fault(const SolvePuzzle& puzzle, const std::vector<SolvePuzzle>& earlier) {
     const int cells = puzzle.width * puzzle.depth;
-    if (100 * count_cells(puzzle, Black) > most_black_percent * cells)
+    if (100 * count_cells(puzzle, CubeType::Black) > most_black_percent * cells)
         return "more than " + std::to_string(most_black_percent) + " % black";
     for (size_t k = 0; k < earlier.size(); ++k) {
         const int apart = cells_apart(puzzle, earlier[k]);
@@ -133,7 +135,7 @@ std::string likeness_fault(const SolvePuzzle& puzzle, const std::vector<SolvePuz
 }
 
 signed char cell_code(CubeType type) {
-    return static_cast<signed char>(type == Green ? 1 : type == Black ? 2 : 0);
+    return static_cast<signed char>(type == CubeType::Green ? 1 : type == CubeType::Black ? 2 : 0);
 }
 
 // Without Advantage, can the record still be cleared perfect in `steps`? The lower bound says
@@ -293,8 +295,8 @@ void keep_record(const SolvePuzzle& puzzle, Certified* certified, AdvantageNeed 
         made->plans[k][n] = std::move(certified->plans[n]);
     ++head.needAdvantage[need];
     head.proven += certified->proven ? 1 : 0;
-    head.green += count_cells(puzzle, Green);
-    head.black += count_cells(puzzle, Black);
+    head.green += count_cells(puzzle, CubeType::Green);
+    head.black += count_cells(puzzle, CubeType::Black);
     head.cells += puzzle.width * puzzle.depth;
 }
 
@@ -312,7 +314,7 @@ bool draw_record(int g, int k, std::mt19937* random, const SolveLimits& within,
                  const std::vector<SolvePuzzle>& others, Drawn* out, int* memoryBounds) {
     SolvePuzzle base = draw_base(g, random);
     Design design;
-    if (count_cells(base, Black) == base.width * base.depth) return false;
+    if (count_cells(base, CubeType::Black) == base.width * base.depth) return false;
     const bool designed = design_record(base, within, &design);
     *memoryBounds += design.memoryBounds;
     if (!designed || !likeness_fault(design.puzzle, others).empty()) return false;
@@ -487,7 +489,8 @@ std::string record_fault(const signed char* record, const SolvePuzzle& puzzle, i
         bool used = i / record_row_bytes < puzzle.depth && i % record_row_bytes < puzzle.width;
         if (!used && record[i] != 0) return "a padding byte is not 0";
     }
-    if (count_cells(puzzle, Black) == puzzle.width * puzzle.depth) return "no cube can be captured";
+    if (count_cells(puzzle, CubeType::Black) == puzzle.width * puzzle.depth)
+        return "no cube can be captured";
     const std::string unlike = likeness_fault(puzzle, earlier);
     if (!unlike.empty()) return unlike;
     if (par < 3) return "par " + std::to_string(par) + " is below 3";

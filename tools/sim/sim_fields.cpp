@@ -82,7 +82,7 @@ void append_value(const DebrisPiece (&debris)[debris_slots], std::string* out) {
         *out += ',';
         append_real(piece.row, out);
         *out += ',';
-        append_int(piece.type, out);
+        append_int(static_cast<int>(piece.type), out);
     }
 }
 // Active lines as their texts, blanks written as '_', joined by '/'.

@@ -207,9 +207,9 @@ InputSet hunt(InputSet previous) {
     int nearest = g.puzzleFront + g.puzzleDepth - 1;
     int landing = nearest + 1;
     int col = cell_col(g.playerX);
-    if (g.puzzle[g.puzzleDepth - 1][col] == NoCube)
+    if (g.puzzle[g.puzzleDepth - 1][col] == CubeType::NoCube)
         for (int c = 0; c < g.platformWidth; ++c)
-            if (g.puzzle[g.puzzleDepth - 1][c] != NoCube) col = c;
+            if (g.puzzle[g.puzzleDepth - 1][c] != CubeType::NoCube) col = c;
     if (g.markPlaced) {
         if (g.stepTimer == 0 && markFree) return button_input(Mark);
         return walk_toward(g.markCol + 0.5f, g.markRow + 1.5f);

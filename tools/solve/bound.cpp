@@ -224,10 +224,10 @@ Relaxed relax(const SolvePuzzle& puzzle, bool allowAdvantage) {
     for (int r = 0; r < puzzle.depth; ++r)
         for (int c = 0; c < puzzle.width; ++c) {
             CubeType type = puzzle.cells[r][c];
-            if (type == Black) relaxed.black |= relaxed.bit(r, c);
-            if (type == Normal || type == Green || type == Hidden)
+            if (type == CubeType::Black) relaxed.black |= relaxed.bit(r, c);
+            if (type == CubeType::Normal || type == CubeType::Green || type == CubeType::Hidden)
                 relaxed.capturable |= relaxed.bit(r, c);
-            if (type == Green && allowAdvantage) relaxed.green |= relaxed.bit(r, c);
+            if (type == CubeType::Green && allowAdvantage) relaxed.green |= relaxed.bit(r, c);
         }
     return relaxed;
 }

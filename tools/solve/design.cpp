@@ -29,7 +29,7 @@ void note_fall(SampleId sample) {
     const GameState& g = game_state;
     if (sample != SampleFall) return;
     for (int c = 0; c < g.platformWidth; ++c)
-        if (g.puzzle[g.puzzleDepth - 1][c] != NoCube)
+        if (g.puzzle[g.puzzleDepth - 1][c] != CubeType::NoCube)
             fallen.cells[g.puzzleDepth - 1 + fallen.trimmed][c] = true;
 }
 
@@ -72,7 +72,7 @@ bool design_record(const SolvePuzzle& base, const SolveLimits& within, Design* d
     design->puzzle = base;
     for (int r = 0; r < base.depth; ++r)
         for (int c = 0; c < base.width; ++c)
-            if (fallen.cells[r][c]) design->puzzle.cells[r][c] = Black;
+            if (fallen.cells[r][c]) design->puzzle.cells[r][c] = CubeType::Black;
     // The play for escapes ran on through their charges; the perfect ends the plan earlier.
     start_standard_puzzle(design->puzzle);
     design->plan.clear();

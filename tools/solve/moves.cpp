@@ -256,7 +256,7 @@ bool arming_captures() {
 int nearest_cube(int col) {
     const GameState& g = game_state;
     for (int r = g.puzzleDepth - 1; r >= 0; --r)
-        if (g.puzzle[r][col] != NoCube) return r;
+        if (g.puzzle[r][col] != CubeType::NoCube) return r;
     return -1;
 }
 

@@ -58,7 +58,8 @@ int record_on_platform() {
         bool same = true;
         for (int r = 0; r < record.depth && same; ++r)
             for (int c = 0; c < record.width && same; ++c) {
-                CubeType type = g.puzzle[r][c] == Hidden ? Normal : g.puzzle[r][c];
+                CubeType type =
+                    g.puzzle[r][c] == CubeType::Hidden ? CubeType::Normal : g.puzzle[r][c];
                 same = type == record.cells[r][c];
             }
         if (same) return k;
@@ -68,7 +69,7 @@ int record_on_platform() {
 
 bool read_record(const signed char* groups, int g, int k, SolvePuzzle* puzzle, int* badRow,
                  int* badCol) {
-    static const CubeType codes[] = {Normal, Green, Black};
+    static const CubeType codes[] = {CubeType::Normal, CubeType::Green, CubeType::Black};
     *puzzle = {puzzle_groups[g].width, puzzle_groups[g].depth, {}};
     const signed char* record = groups + g * group_bytes + k * record_bytes;
     for (int r = 0; r < puzzle->depth; ++r)

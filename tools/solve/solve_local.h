@@ -17,7 +17,7 @@ void load_rules(const ProgramState& state);
 std::string relative_key();
 
 inline bool capturable(CubeType type) {
-    return type == Normal || type == Green || type == Hidden;
+    return type == CubeType::Normal || type == CubeType::Green || type == CubeType::Hidden;
 }
 
 // The cubes left to capture; inline, since every tick of a walk counts them.
