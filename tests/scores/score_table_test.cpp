@@ -2,12 +2,13 @@
 // table does (nothing is read from it and nothing written over it), and a write that fails.
 #include "scores/scores.h"
 
+#include "small_disk.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -186,13 +187,8 @@ TEST_F(ScoreFile, ADamagedOrForeignFileIsReadAsEmptyAndNeverWrittenOver) {
 
 // A write that runs out of room leaves the old table whole.
 TEST_F(ScoreFile, AFullDiskKeepsTheOldTable) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        std::string dir;
-        ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
-    } unmount{dir};
+    const SmallDisk disk(dir);
+    if (!disk.why().empty()) GTEST_SKIP() << disk.why();
     ASSERT_TRUE(save_score_table(path, one_game()));
     const std::string old = read();
     {

@@ -3,6 +3,8 @@
 #include "settings/ini.h"
 #include "settings/settings.h"
 
+#include "small_disk.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,7 +17,6 @@
 #include <linux/seccomp.h>
 #include <sstream>
 #include <cstddef>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -653,13 +654,8 @@ TEST_F(SettingsFileOfAUser, AnInPlaceRewriteKilledBeforeItCutsTheFileReadsAsTheN
 
 // A rewrite in place that runs out of room leaves the old text whole.
 TEST_F(SettingsFileOfAUser, AnInPlaceRewriteOnAFullDiskKeepsTheOldText) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        std::string dir;
-        ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
-    } unmount{dir};
+    const SmallDisk disk(dir);
+    if (!disk.why().empty()) GTEST_SKIP() << disk.why();
     // An old file of nearly one page, whose new text needs a second page that is not there.
     const std::string old = "; " + std::string(4000, '#') + "\n[screen]\nwidth=1\n";
     write(old);
