@@ -9,6 +9,19 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+
+bool frame_keeps_width = false;
+
+double frame_field_of_view(int width, int height) {
+    constexpr double fov = 30.0;
+    const double aspect = static_cast<double>(width) / height;
+    constexpr double wide = 4.0 / 3.0;
+    if (!frame_keeps_width || aspect >= wide) return fov;
+    const double half = std::tan(fov * M_PI / 360.0) * wide / aspect;
+    return std::atan(half) * 360.0 / M_PI;
+}
+
 void init_gl_state() {
     glShadeModel(GL_SMOOTH);
     glFrontFace(GL_CCW);
@@ -22,8 +35,8 @@ void load_frame_projection() {
     use_whole_window();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(30.0, static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0,
-                   1024.0);
+    gluPerspective(frame_field_of_view(scr_width, scr_height),
+                   static_cast<float>(scr_width) / static_cast<float>(scr_height), 1.0, 1024.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

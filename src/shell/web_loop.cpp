@@ -16,6 +16,7 @@
 #include "render/render.h"
 #include "settings/how_to_play.h"
 #include "settings/settings.h"
+#include "shell/frame_gl.h"
 
 #include <emscripten.h>
 #include <ftw.h>
@@ -201,6 +202,8 @@ bool add_timers() {
 void main_loop() {
     // Every game played, none watched, is kept for the high scores, as on the desktop.
     if (replay.mode != ReplayMode::Playing) begin_keeping_games(kept_folder);
+    // A phone held upright still shows the platform from side to side.
+    frame_keeps_width = true;
     EM_ASM(if (Module.gameStarted) Module.gameStarted(););
     // Never returns: main's stack is left, and the page calls run_frame from then on.
     emscripten_set_main_loop(run_frame, 0, 1);

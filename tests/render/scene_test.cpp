@@ -5,8 +5,14 @@
 
 #include "input/input.h"
 #include "render/render_local.h"
+#include "settings/settings.h"
+#include "shell/frame_gl.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -135,3 +141,56 @@ TEST_F(SceneTest, BusyFrameChangesNothingButTheCameraAndTheMessageScroll) {
 }
 
 } // namespace
+
+namespace {
+
+// Where the platform's two side edges at the player's row land across a width x height frame,
+// as fractions of its width.
+std::pair<double, double> side_edges_across(int width, int height) {
+    scr_width = width;
+    scr_height = height;
+    load_frame_projection();
+    gluLookAt(scene_eye.x, scene_eye.y, scene_eye.z, scene_target.x, scene_target.y, scene_target.z,
+              0, 1, 0);
+    GLdouble projection[16], modelview[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    const GLint viewport[4] = {0, 0, width, height};
+    const double z = game_state.playerY;
+    double left[3], right[3];
+    gluProject(0, 0, z, modelview, projection, viewport, &left[0], &left[1], &left[2]);
+    gluProject(game_state.platformWidth, 0, z, modelview, projection, viewport, &right[0],
+               &right[1], &right[2]);
+    return {left[0] / width, right[0] / width};
+}
+
+} // namespace
+
+TEST_F(SceneTest, AnUprightPageWindowStillShowsThePlatformFromSideToSide) {
+    render();
+    struct Case {
+        bool keepsWidth;
+        int width, height;
+        bool bothSidesShow;
+    };
+    const Case cases[] = {
+        {false, 640, 480, true},  {true, 640, 480, true}, {true, 1920, 1080, true},
+        {false, 240, 480, false}, {true, 240, 480, true}, {true, 390, 844, true},
+    };
+    for (const Case& c : cases) {
+        frame_keeps_width = c.keepsWidth;
+        const auto [left, right] = side_edges_across(c.width, c.height);
+        EXPECT_EQ(left > 0 && right < 1, c.bothSidesShow)
+            << c.width << "x" << c.height << (c.keepsWidth ? " keeping the width" : "") << ": "
+            << left << " to " << right;
+        EXPECT_EQ(frame_field_of_view(c.width, c.height) == 30.0,
+                  !c.keepsWidth || c.width * 3 >= c.height * 4);
+    }
+    // Keeping the width, an upright frame sees across exactly what a 4:3 one does.
+    frame_keeps_width = true;
+    const auto wide = side_edges_across(640, 480);
+    const auto upright = side_edges_across(240, 480);
+    frame_keeps_width = false;
+    EXPECT_NEAR(upright.first, wide.first, 1e-6);
+    EXPECT_NEAR(upright.second, wide.second, 1e-6);
+}
