@@ -3,6 +3,7 @@
 #include "sim.h"
 
 #include "game/game.h"
+#include "input/input.h"
 #include "play/play.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +62,34 @@ void BM_UpdateGameBusyStage(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_UpdateGameBusyStage)->Arg(0)->Arg(4)->Arg(8);
+
+// update_game alone through the same busy stages: the script's inputs are sampled and folded
+// before the clock starts, so only the rules' own tick is timed.
+void BM_UpdateGameAlone(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    std::vector<InputState> inputs;
+    use_scripted_input();
+    for (const ScriptLine& line : busy_script(1 << 16, 3))
+        for (long long i = 0; i < line.count; ++i) {
+            scripted_inputs = line.inputs;
+            sample_input();
+            inputs.push_back(input_state);
+        }
+    start_game_at(stage);
+    size_t tick = 0;
+    for (auto _ : state) {
+        input_state = inputs[tick];
+        tick = (tick + 1) % inputs.size();
+        if (update_game() || game_state.stageIndex != stage) {
+            state.PauseTiming();
+            start_game_at(stage);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ticks/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UpdateGameAlone)->Arg(0)->Arg(4)->Arg(8);
 
 // The tool's own loop from the title: the player starts a game and plays it at random until
 // it is lost; the title starts the next one.
