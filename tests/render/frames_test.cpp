@@ -52,9 +52,12 @@ class Frames : public testing::Test {
 
 TEST_F(Frames, FontHasExactlyTheGlyphsTheGameWrites) {
     // Glyphs of 28 on a grey ground, six rows of sixteen: a cell with a shape changes pixels,
-    // an empty one (the blank among them) leaves the ground as it was.
-    const std::string shaped = "!\"%',.0123456789:=ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                               "abcdefghijklmnopqrstuvwxyz";
+    // an empty one leaves the ground as it was. The game writes every printable character, as
+    // a key's name (the help's "-" or "/") may be any of them; the blank and the last cell
+    // (127) stay empty.
+    std::string shaped;
+    for (char c = 33; c < 127; ++c)
+        shaped += c;
     glClearColor(0.5f, 0.5f, 0.5f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     begin_screen_drawing();

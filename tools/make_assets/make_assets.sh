@@ -48,17 +48,23 @@ save PNG32 white.png -size 64x64 xc:white \( -size 64x64 gradient:white-black \)
     -alpha off -compose CopyOpacity -composite
 
 # Font atlas: 16 x 16 cells of 32 x 32, character c in cell c - 32, white glyphs whose alpha
-# is the shape. Each glyph is centred across its cell on a common baseline and keeps a clear
-# border, so linear filtering never bleeds one cell into the next.
-glyphs='!"%'"',.0123456789:=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+# is the shape: every printable character, since a key's name may be any of them. Each glyph is
+# centred across its cell on a common baseline and keeps a clear border, so linear filtering
+# never bleeds one cell into the next; the grave accent, which would touch the top, sits lower.
 cells=()
-for ((i = 0; i < ${#glyphs}; ++i)); do
-    ch=${glyphs:i:1}
+for ((code = 33; code < 127; ++code)); do
+    ch=$(printf "\\$(printf '%03o' "$code")")
     text=$ch
-    [ "$ch" = % ] && text=%%
-    n=$(($(printf '%d' "'$ch") - 32))
+    case $ch in
+    %) text=%% ;;   # ImageMagick's escapes
+    '\') text='\\' ;;
+    @) text='\@' ;; # a leading @ names a file to read the text from
+    esac
+    offset=+0-3
+    [ "$ch" = '`' ] && offset=+0-1
+    n=$((code - 32))
     "$im" -size 32x32 xc:none -font "$bold" -pointsize 26 -fill white -gravity North \
-        -annotate +0-3 "$text" "PNG32:$work/glyph$n.png"
+        -annotate "$offset" "$text" "PNG32:$work/glyph$n.png"
     cells+=("$work/glyph$n.png" -geometry +$((n % 16 * 32))+$((n / 16 * 32)) -composite)
 done
 save PNG32 font1.png -size 512x512 xc:none "${cells[@]}"
