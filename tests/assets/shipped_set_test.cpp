@@ -199,14 +199,12 @@ TEST(ShippedSet, PicturesHaveTheirSizesAndChannels) {
     }
 }
 
-TEST(ShippedSet, FontAtlasHasWhiteGlyphsInExactlyTheListedCells) {
+TEST(ShippedSet, FontAtlasHasAWhiteGlyphForEveryPrintableCharacter) {
     const Picture atlas = decode("font1.png");
     ASSERT_EQ(atlas.width, 512);
-    const std::string listed = "!\"%',.0123456789:=ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                               "abcdefghijklmnopqrstuvwxyz";
     for (int cell = 0; cell < 256; ++cell) {
-        const bool glyph =
-            cell < 96 && listed.find(static_cast<char>(cell + 32)) != std::string::npos;
+        // Every printable character but the blank: from '!' (33) to '~' (126).
+        const bool glyph = cell >= 1 && cell < 95;
         SCOPED_TRACE("cell " + std::to_string(cell) + " '" + static_cast<char>(cell + 32) + "'");
         int shape = 0, edge = 0, coloured = 0;
         for (int y = 0; y < 32; ++y)
