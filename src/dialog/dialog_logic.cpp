@@ -294,10 +294,11 @@ void dialog_mode_chosen() {
 }
 
 void dialog_keys_changed() {
-    int buttons[button_count], dirs[direction_count];
-    for (int b = 0; b < button_count; ++b)
+    PerButton<int> buttons;
+    PerDirection<int> dirs;
+    for (LogicalButton b : all_buttons)
         buttons[b] = dialog_list(control_of(&key_button[b]))->selected_value();
-    for (int d = 0; d < direction_count; ++d)
+    for (Direction d : all_directions)
         dirs[d] = dialog_list(control_of(&key_dir[d]))->selected_value();
     std::string text;
     for (const std::string& paragraph : how_to_play(buttons, dirs))
@@ -310,9 +311,9 @@ int dialog_pad_test() {
     read_pad_controls();
     sample_input();
     int focus = 0;
-    for (int b = 0; b < button_count; ++b)
+    for (LogicalButton b : all_buttons)
         if (input_state.pressed[b]) focus = control_of(&pad_button[b]);
-    for (int d = 0; d < direction_count; ++d)
+    for (Direction d : all_directions)
         if (input_state.dirPressed[d]) focus = control_of(&pad_dir[d]);
     raise_max(pad_axisxid, &pad_maxx);
     raise_max(pad_axisyid, &pad_maxy);

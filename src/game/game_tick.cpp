@@ -71,7 +71,7 @@ void run_walk() {
 // to the final score, then to the title.
 PhaseEnd run_mark_skips() {
     GameState& g = game_state;
-    if (!input_state.pressed[Mark]) return TickGoesOn;
+    if (!input_state.pressed[LogicalButton::Mark]) return TickGoesOn;
     if (g.stageClearTime > 0 && !g.allStagesCleared) {
         next_stage();
         return TickEnds;
@@ -99,7 +99,7 @@ void run_stun_and_again_timers() {
 
 PhaseEnd run_pause_menu() {
     GameState& g = game_state;
-    if (input_state.pressed[Pause]) {
+    if (input_state.pressed[LogicalButton::Pause]) {
         if (g.paused) {
             g.paused = 0;
             return TickGoesOn;
@@ -111,14 +111,15 @@ PhaseEnd run_pause_menu() {
         g.pauseSelection = PauseResume;
     }
     if (!g.paused) return TickGoesOn;
-    if (input_state.dirPressed[Up]) g.pauseSelection = wrap(g.pauseSelection - 1, pause_item_count);
-    if (input_state.dirPressed[Down])
+    if (input_state.dirPressed[Direction::Up])
+        g.pauseSelection = wrap(g.pauseSelection - 1, pause_item_count);
+    if (input_state.dirPressed[Direction::Down])
         g.pauseSelection = wrap(g.pauseSelection + 1, pause_item_count);
     if (g.pauseSelection == PauseCamera) {
-        if (input_state.dirPressed[Left]) g.cameraIndex = wrap(g.cameraIndex - 1, 2);
-        if (input_state.dirPressed[Right]) g.cameraIndex = wrap(g.cameraIndex + 1, 2);
+        if (input_state.dirPressed[Direction::Left]) g.cameraIndex = wrap(g.cameraIndex - 1, 2);
+        if (input_state.dirPressed[Direction::Right]) g.cameraIndex = wrap(g.cameraIndex + 1, 2);
     }
-    if (!input_state.pressed[Mark]) return TickGoesOn;
+    if (!input_state.pressed[LogicalButton::Mark]) return TickGoesOn;
     play_sample(SampleSynthSweep2);
     switch (g.pauseSelection) {
     case PauseCamera:

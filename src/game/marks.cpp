@@ -69,8 +69,8 @@ static void press_advantage() {
 void run_button_phase(int col, int row) {
     const GameState& g = game_state;
     if (g.paused || g.gameOverTime != 0 || g.stageClearTime != 0 || g.introTimer != 0) return;
-    if (input_state.pressed[Mark]) press_mark(col, row);
-    if (input_state.pressed[Advantage]) press_advantage();
+    if (input_state.pressed[LogicalButton::Mark]) press_mark(col, row);
+    if (input_state.pressed[LogicalButton::Advantage]) press_advantage();
 }
 
 static bool puzzle_row_empty(int r) {

@@ -121,7 +121,8 @@ void run_perfect_celebration() {
     } else if (t1 <= 0) {
         g.perfectTimer = 0;
         if (noPuzzle) release_celebration();
-    } else if (t0 <= 0.5f && g.raisedRows > 0 && input_state.held[FastForward] && noPuzzle) {
+    } else if (t0 <= 0.5f && g.raisedRows > 0 && input_state.held[LogicalButton::FastForward] &&
+               noPuzzle) {
         // Holding FastForward skips the rest of the celebration.
         release_celebration();
     }
@@ -134,7 +135,7 @@ void run_roll_or_resolution(int col, int row) {
         if (g.puzzleDepth > 0) roll_puzzle(col, row);
         return;
     }
-    bool fast = input_state.held[FastForward] && !g.playerCrushed;
+    bool fast = input_state.held[LogicalButton::FastForward] && !g.playerCrushed;
     g.stepTimer -= fast ? 0.06666667f : tick_step;
     if (g.stepTimer > 0) return;
     resolve_step();

@@ -71,7 +71,8 @@ static void complete_step() {
 
 void roll_puzzle(int col, int row) {
     GameState& g = game_state;
-    float speed = input_state.held[FastForward] || g.playerCrushed ? fast_roll_speed : roll_speed;
+    float speed = input_state.held[LogicalButton::FastForward] || g.playerCrushed ? fast_roll_speed
+                                                                                  : roll_speed;
     g.rollRemaining -= speed * tick_step;
     // The crush test looks once per step, when the roll is 80 % done.
     if (!g.crushChecked && g.rollRemaining <= 0.2f) {

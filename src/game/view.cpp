@@ -129,7 +129,8 @@ CameraView scene_camera(const GameState& g, bool skipping) {
 
 CameraView advance_camera() {
     GameState& g = game_state;
-    const CameraView v = scene_camera(g, input_state.held[FastForward] && g.noVisibleTarget);
+    const CameraView v =
+        scene_camera(g, input_state.held[LogicalButton::FastForward] && g.noVisibleTarget);
     if (v.remembered) {
         g.cameraEye = v.eye;
         g.cameraTarget = v.target;

@@ -37,9 +37,11 @@ struct DirectionStep {
     bool vertical;
     float value;
 };
-constexpr DirectionStep direction_steps[4] = {
-    {Left, false, -1.0f}, {Right, false, 1.0f}, {Up, true, -1.0f}, {Down, true, 1.0f}};
-constexpr int hat_bits[direction_count] = {hat_up, hat_down, hat_left, hat_right};
+constexpr DirectionStep direction_steps[4] = {{Direction::Left, false, -1.0f},
+                                              {Direction::Right, false, 1.0f},
+                                              {Direction::Up, true, -1.0f},
+                                              {Direction::Down, true, 1.0f}};
+constexpr PerDirection<int> hat_bits = {hat_up, hat_down, hat_left, hat_right};
 
 bool repeat_pulse(float* heldTime, float* countdown, bool active) {
     if (!active) {
@@ -64,7 +66,7 @@ bool repeat_pulse(float* heldTime, float* countdown, bool active) {
 struct DeviceReading {
     float x = 0; // the axes as the last source that set them left them
     float y = 0;
-    bool down[button_count] = {};
+    PerButton<bool> down = {};
     bool any = false; // any counted input (Interrupt does not count)
 };
 
@@ -73,17 +75,17 @@ bool bound_and_down(int binding, bool (*down)(int)) {
     return binding >= 0 && down(binding);
 }
 
-void hold_button(int b, DeviceReading* r) {
+void hold_button(LogicalButton b, DeviceReading* r) {
     r->down[b] = true;
-    if (b != Interrupt) r->any = true;
+    if (b != LogicalButton::Interrupt) r->any = true;
 }
 
-void read_buttons(const int* bindings, bool (*down)(int), DeviceReading* r) {
-    for (int b = 0; b < button_count; ++b)
+void read_buttons(const PerButton<int>& bindings, bool (*down)(int), DeviceReading* r) {
+    for (LogicalButton b : all_buttons)
         if (bound_and_down(bindings[b], down)) hold_button(b, r);
 }
 
-void read_directions(const bool active[direction_count], DeviceReading* r) {
+void read_directions(const PerDirection<bool>& active, DeviceReading* r) {
     for (const DirectionStep& step : direction_steps) {
         if (!active[step.direction]) continue;
         (step.vertical ? r->y : r->x) = step.value;
@@ -91,9 +93,9 @@ void read_directions(const bool active[direction_count], DeviceReading* r) {
     }
 }
 
-void read_bound_directions(const int* bindings, bool (*down)(int), DeviceReading* r) {
-    bool active[direction_count];
-    for (int dir = 0; dir < direction_count; ++dir)
+void read_bound_directions(const PerDirection<int>& bindings, bool (*down)(int), DeviceReading* r) {
+    PerDirection<bool> active;
+    for (Direction dir : all_directions)
         active[dir] = bound_and_down(bindings[dir], down);
     read_directions(active, r);
 }
@@ -112,8 +114,8 @@ void read_pad(DeviceReading* r) {
     read_axis(pad_axisxid, pad_threshx, pad_maxx, &r->x, &r->any);
     read_axis(pad_axisyid, pad_threshy, pad_maxy, &r->y, &r->any);
     const int hat = pad_povid >= 0 ? d.padHat(pad_povid) : 0;
-    bool active[direction_count];
-    for (int dir = 0; dir < direction_count; ++dir)
+    PerDirection<bool> active;
+    for (Direction dir : all_directions)
         active[dir] = (hat & hat_bits[dir]) != 0;
     read_directions(active, r);
     read_bound_directions(pad_dir, d.padButton, r);
@@ -123,7 +125,7 @@ DeviceReading read_devices() {
     DeviceReading r;
     read_buttons(key_button, input_devices.keyDown, &r);
     read_bound_directions(key_dir, input_devices.keyDown, &r);
-    for (int b = 0; b < button_count; ++b)
+    for (LogicalButton b : all_buttons)
         if (screen_controls.button[b]) hold_button(b, &r);
     read_directions(screen_controls.direction, &r);
     read_pad(&r);
@@ -133,20 +135,20 @@ DeviceReading read_devices() {
 // Edges and repeats against the last tick's state, then the new state.
 void latch_input(const DeviceReading& r) {
     InputState& s = input_state;
-    s.dirPressed[Up] = r.y < 0 && !(s.axisY < 0);
-    s.dirPressed[Down] = r.y > 0 && !(s.axisY > 0);
-    s.dirPressed[Left] = r.x < 0 && !(s.axisX < 0);
-    s.dirPressed[Right] = r.x > 0 && !(s.axisX > 0);
+    s.dirPressed[Direction::Up] = r.y < 0 && !(s.axisY < 0);
+    s.dirPressed[Direction::Down] = r.y > 0 && !(s.axisY > 0);
+    s.dirPressed[Direction::Left] = r.x < 0 && !(s.axisX < 0);
+    s.dirPressed[Direction::Right] = r.x > 0 && !(s.axisX > 0);
     s.axisX = r.x;
     s.axisY = r.y;
 
-    for (int b = 0; b < button_count; ++b) {
+    for (LogicalButton b : all_buttons) {
         s.pressed[b] = r.down[b] && !s.held[b];
         s.held[b] = r.down[b];
     }
 
-    const bool active[direction_count] = {r.y<0, r.y> 0, r.x<0, r.x> 0};
-    for (int dir = 0; dir < direction_count; ++dir)
+    const PerDirection<bool> active = {r.y<0, r.y> 0, r.x<0, r.x> 0};
+    for (Direction dir : all_directions)
         s.dirRepeat[dir] =
             repeat_pulse(&s.repeatHeldTime[dir], &s.repeatCountdown[dir], active[dir]);
 

@@ -7,15 +7,17 @@
 struct InputState {
     float axisX; // negative Left, positive Right; analogue values are not clamped
     float axisY; // negative Up, positive Down
-    bool held[button_count];
-    bool pressed[button_count];       // held turned on this tick
-    bool dirPressed[direction_count]; // the axis sign first points this way this tick
-    bool dirRepeat[direction_count];  // auto-repeat pulse: held ticks 1, 18, 21, 24, ...
-    bool anyHeld;                     // any counted input (Interrupt does not count)
+    PerButton<bool> held;
+    PerButton<bool> pressed;       // held turned on this tick
+    PerDirection<bool> dirPressed; // the axis sign first points this way this tick
+    PerDirection<bool> dirRepeat;  // auto-repeat pulse: held ticks 1, 18, 21, 24, ...
+    bool anyHeld;                  // any counted input (Interrupt does not count)
     bool anyPressed;
-    float repeatHeldTime[direction_count];
-    float repeatCountdown[direction_count];
+    PerDirection<float> repeatHeldTime;
+    PerDirection<float> repeatCountdown;
 };
+// Copied and packed word by word with the rules' state by the tools, so its layout is fixed.
+static_assert(sizeof(InputState) == 64, "InputState keeps its layout");
 
 extern InputState input_state;
 
@@ -23,8 +25,8 @@ extern InputState input_state;
 // to: folded after the keyboard and before the pad, so the rules and a recording see them as
 // they see keys.
 struct ScreenControls {
-    bool button[button_count];
-    bool direction[direction_count];
+    PerButton<bool> button;
+    PerDirection<bool> direction;
 };
 extern ScreenControls screen_controls;
 

@@ -26,7 +26,7 @@ void press_help_key() {
 
 bool help_takes_input() {
     if (!help_shown) return false;
-    if (!help_may_show() || input_state.pressed[Mark]) help_shown = false;
+    if (!help_may_show() || input_state.pressed[LogicalButton::Mark]) help_shown = false;
     apply_recorded_input(RecordedInput{});
     return true;
 }

@@ -197,10 +197,10 @@ bool toggle_scores() {
 void take_scores_input() {
     if (!scores_shown) return;
     InputState& s = input_state;
-    if (s.pressed[Mark] || in_game) scores_shown = false;
+    if (s.pressed[LogicalButton::Mark] || in_game) scores_shown = false;
     // Held inputs stay: what is held when the overlay closes is not newly pressed then.
-    std::memset(s.pressed, 0, sizeof s.pressed);
-    std::memset(s.dirPressed, 0, sizeof s.dirPressed);
-    std::memset(s.dirRepeat, 0, sizeof s.dirRepeat);
+    s.pressed = {};
+    s.dirPressed = {};
+    s.dirRepeat = {};
     s.anyPressed = false;
 }

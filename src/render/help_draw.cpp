@@ -43,8 +43,8 @@ std::vector<HelpRun> help_overlay_runs() {
         }
         y += paragraph_gap;
     }
-    const std::string closing =
-        std::string(help_key_name) + " or " + key_spoken(key_button[Mark]) + " closes this help.";
+    const std::string closing = std::string(help_key_name) + " or " +
+                                key_spoken(key_button[LogicalButton::Mark]) + " closes this help.";
     runs.push_back({closing, margin, closingY, text_style, true});
     return runs;
 }

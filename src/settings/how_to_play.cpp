@@ -9,34 +9,37 @@ std::string key_spoken(int code) {
     return name ? name : "no key";
 }
 
-bool help_key_bound(const int keyButtons[button_count], const int keyDirs[direction_count]) {
+bool help_key_bound(const PerButton<int>& keyButtons, const PerDirection<int>& keyDirs) {
     const int help = key_code_named(help_key_name);
-    for (int b = 0; b < button_count; ++b)
-        if (keyButtons[b] == help) return true;
-    for (int d = 0; d < direction_count; ++d)
-        if (keyDirs[d] == help) return true;
+    for (int code : keyButtons)
+        if (code == help) return true;
+    for (int code : keyDirs)
+        if (code == help) return true;
     return false;
 }
 
-std::vector<std::string> how_to_play(const int keyButtons[button_count],
-                                     const int keyDirs[direction_count]) {
-    const std::string mark = key_spoken(keyButtons[Mark]);
-    std::string keys = "Hold " + key_spoken(keyButtons[FastForward]) + " to speed the cubes up. " +
-                       key_spoken(keyButtons[Pause]) + " pauses. On the title screen " + mark +
+std::vector<std::string> how_to_play(const PerButton<int>& keyButtons,
+                                     const PerDirection<int>& keyDirs) {
+    const std::string mark = key_spoken(keyButtons[LogicalButton::Mark]);
+    std::string keys = "Hold " + key_spoken(keyButtons[LogicalButton::FastForward]) +
+                       " to speed the cubes up. " + key_spoken(keyButtons[LogicalButton::Pause]) +
+                       " pauses. On the title screen " + mark +
                        " starts a game. Escape quits at once.";
     if (!help_key_bound(keyButtons, keyDirs))
         keys += std::string(" ") + help_key_name +
                 " shows this help on the title screen and in the pause menu.";
     return {
-        "Cubes roll toward you along the platform, one row a step. " + key_spoken(keyDirs[Up]) +
-            ", " + key_spoken(keyDirs[Down]) + ", " + key_spoken(keyDirs[Left]) + " and " +
-            key_spoken(keyDirs[Right]) +
+        "Cubes roll toward you along the platform, one row a step. " +
+            key_spoken(keyDirs[Direction::Up]) + ", " + key_spoken(keyDirs[Direction::Down]) +
+            ", " + key_spoken(keyDirs[Direction::Left]) + " and " +
+            key_spoken(keyDirs[Direction::Right]) +
             " walk. Cubes block your way, and one that rolls onto you stuns you and brings the "
             "puzzle again.",
         mark + " is Mark: it marks the cell you stand on, and " + mark +
             " again arms that mark from wherever you are. A cube on an armed cell when the "
             "cubes next stop is captured and scores.",
-        "A captured green cube leaves a green mark. " + key_spoken(keyButtons[Advantage]) +
+        "A captured green cube leaves a green mark. " +
+            key_spoken(keyButtons[LogicalButton::Advantage]) +
             ", Advantage, arms every green mark with its eight neighbours. A captured black cube "
             "costs a row, so let black cubes roll off.",
         "A cube that rolls off the near edge escapes, and each time as many have escaped as the "

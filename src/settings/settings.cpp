@@ -13,11 +13,11 @@
 int cfg_skip, cfg_dipsw, cfg_skipmavuko;
 int scr_width, scr_height, scr_bpp, scr_fullscr;
 int scr_stretch;
-int key_button[button_count];
-int key_dir[direction_count];
+PerButton<int> key_button;
+PerDirection<int> key_dir;
 int pad_id;
-int pad_button[button_count];
-int pad_dir[direction_count];
+PerButton<int> pad_button;
+PerDirection<int> pad_dir;
 int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
 
 SettingDef setting_defs[setting_count] = {
@@ -26,27 +26,31 @@ SettingDef setting_defs[setting_count] = {
     {ControlScreenHeight, &scr_height, SettingKind::Number, "screen", "height", 480},
     {ControlScreenBpp, &scr_bpp, SettingKind::Number, "screen", "bpp", 32},
     {ControlFullscreen, &scr_fullscr, SettingKind::Check, "screen", "fullscr", 0},
-    {ControlKeyMark, &key_button[0], SettingKind::Key, "key", "a", 32},
-    {ControlKeyAdvantage, &key_button[1], SettingKind::Key, "key", "b", 304},
-    {ControlKeyFastForward, &key_button[2], SettingKind::Key, "key", "c", 122},
-    {ControlKeySpecial, &key_button[3], SettingKind::Key, "key", "d", 120},
-    {ControlKeyPause, &key_button[4], SettingKind::Key, "key", "e", 118},
-    {ControlKeyInterrupt, &key_button[5], SettingKind::Key, "key", "z", -1},
-    {ControlKeyUp, &key_dir[0], SettingKind::Key, "key", "axu", 273},
-    {ControlKeyDown, &key_dir[1], SettingKind::Key, "key", "axd", 274},
-    {ControlKeyLeft, &key_dir[2], SettingKind::Key, "key", "axl", 276},
-    {ControlKeyRight, &key_dir[3], SettingKind::Key, "key", "axr", 275},
+    {ControlKeyMark, &key_button[LogicalButton::Mark], SettingKind::Key, "key", "a", 32},
+    {ControlKeyAdvantage, &key_button[LogicalButton::Advantage], SettingKind::Key, "key", "b", 304},
+    {ControlKeyFastForward, &key_button[LogicalButton::FastForward], SettingKind::Key, "key", "c",
+     122},
+    {ControlKeySpecial, &key_button[LogicalButton::Special], SettingKind::Key, "key", "d", 120},
+    {ControlKeyPause, &key_button[LogicalButton::Pause], SettingKind::Key, "key", "e", 118},
+    {ControlKeyInterrupt, &key_button[LogicalButton::Interrupt], SettingKind::Key, "key", "z", -1},
+    {ControlKeyUp, &key_dir[Direction::Up], SettingKind::Key, "key", "axu", 273},
+    {ControlKeyDown, &key_dir[Direction::Down], SettingKind::Key, "key", "axd", 274},
+    {ControlKeyLeft, &key_dir[Direction::Left], SettingKind::Key, "key", "axl", 276},
+    {ControlKeyRight, &key_dir[Direction::Right], SettingKind::Key, "key", "axr", 275},
     {ControlPad, &pad_id, SettingKind::Pad, "pad", "id", 0},
-    {ControlPadMark, &pad_button[0], SettingKind::PadButton, "pad", "a", 1},
-    {ControlPadAdvantage, &pad_button[1], SettingKind::PadButton, "pad", "b", 0},
-    {ControlPadFastForward, &pad_button[2], SettingKind::PadButton, "pad", "c", 3},
-    {ControlPadSpecial, &pad_button[3], SettingKind::PadButton, "pad", "d", 2},
-    {ControlPadPause, &pad_button[4], SettingKind::PadButton, "pad", "e", 11},
-    {ControlPadInterrupt, &pad_button[5], SettingKind::PadButton, "pad", "z", -1},
-    {ControlPadUp, &pad_dir[0], SettingKind::PadButton, "pad", "axu", -1},
-    {ControlPadDown, &pad_dir[1], SettingKind::PadButton, "pad", "axd", -1},
-    {ControlPadLeft, &pad_dir[2], SettingKind::PadButton, "pad", "axl", -1},
-    {ControlPadRight, &pad_dir[3], SettingKind::PadButton, "pad", "axr", -1},
+    {ControlPadMark, &pad_button[LogicalButton::Mark], SettingKind::PadButton, "pad", "a", 1},
+    {ControlPadAdvantage, &pad_button[LogicalButton::Advantage], SettingKind::PadButton, "pad", "b",
+     0},
+    {ControlPadFastForward, &pad_button[LogicalButton::FastForward], SettingKind::PadButton, "pad",
+     "c", 3},
+    {ControlPadSpecial, &pad_button[LogicalButton::Special], SettingKind::PadButton, "pad", "d", 2},
+    {ControlPadPause, &pad_button[LogicalButton::Pause], SettingKind::PadButton, "pad", "e", 11},
+    {ControlPadInterrupt, &pad_button[LogicalButton::Interrupt], SettingKind::PadButton, "pad", "z",
+     -1},
+    {ControlPadUp, &pad_dir[Direction::Up], SettingKind::PadButton, "pad", "axu", -1},
+    {ControlPadDown, &pad_dir[Direction::Down], SettingKind::PadButton, "pad", "axd", -1},
+    {ControlPadLeft, &pad_dir[Direction::Left], SettingKind::PadButton, "pad", "axl", -1},
+    {ControlPadRight, &pad_dir[Direction::Right], SettingKind::PadButton, "pad", "axr", -1},
     {ControlPovHat, &pad_povid, SettingKind::PadHat, "pad", "povid", 0},
     {ControlAxisX, &pad_axisxid, SettingKind::PadAxis, "pad", "axisxid", 0},
     {ControlAxisY, &pad_axisyid, SettingKind::PadAxis, "pad", "axisyid", 1},

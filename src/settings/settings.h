@@ -87,11 +87,11 @@ extern int scr_width, scr_height, scr_bpp, scr_fullscr;
 // Non-zero: the 640x480 virtual screen fills the whole window instead of keeping its 4:3 shape.
 extern int scr_stretch;
 // Keyboard bindings by logical button (Mark .. Interrupt) and direction (Up .. Right).
-extern int key_button[button_count];
-extern int key_dir[direction_count];
+extern PerButton<int> key_button;
+extern PerDirection<int> key_dir;
 extern int pad_id;
-extern int pad_button[button_count];
-extern int pad_dir[direction_count];
+extern PerButton<int> pad_button;
+extern PerDirection<int> pad_dir;
 extern int pad_povid, pad_axisxid, pad_axisyid, pad_threshx, pad_threshy, pad_maxx, pad_maxy;
 
 // Whether a keyboard binding of a button or a direction is keyCode: a key the program gives

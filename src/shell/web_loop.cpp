@@ -68,12 +68,12 @@ bool pause_for_unseen_page() {
 
 // Before each tick: the screen's controls as the fingers and the page's focus hold them.
 void run_tick(void (*tick)()) {
-    for (int b = 0; b < button_count; ++b)
+    for (LogicalButton b : all_buttons)
         screen_controls.button[b] = fingers.button[b] || touched_since_tick.button[b];
-    for (int d = 0; d < direction_count; ++d)
+    for (Direction d : all_directions)
         screen_controls.direction[d] = fingers.direction[d] || touched_since_tick.direction[d];
     touched_since_tick = {};
-    if (pause_for_unseen_page()) screen_controls.button[Pause] = true;
+    if (pause_for_unseen_page()) screen_controls.button[LogicalButton::Pause] = true;
     tick();
 }
 
@@ -277,17 +277,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_key_name(int code) {
     return key_name_of(code);
 }
 
-// The page's touch controls: CONTROL is a LogicalButton, or button_count + a Direction; DOWN
-// whether it is held. Other numbers are no control.
+// The page's touch controls: CONTROL is a LogicalButton's number, or button_count + a
+// Direction's; DOWN whether it is held. Other numbers are no control.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_screen_control(int control, int down) {
     bool* held = nullptr;
     bool* since = nullptr;
     if (control >= 0 && control < button_count) {
-        held = &fingers.button[control];
-        since = &touched_since_tick.button[control];
+        held = &fingers.button[all_buttons[control]];
+        since = &touched_since_tick.button[all_buttons[control]];
     } else if (control >= button_count && control < button_count + direction_count) {
-        held = &fingers.direction[control - button_count];
-        since = &touched_since_tick.direction[control - button_count];
+        held = &fingers.direction[all_directions[control - button_count]];
+        since = &touched_since_tick.direction[all_directions[control - button_count]];
     } else {
         return;
     }

@@ -22,8 +22,11 @@ extern SwitchMenu switch_menu;
 
 // One entry of the access code: a button (Mark, Advantage, FastForward) or a direction.
 struct CodeEntry {
-    bool isDirection;
-    int index; // LogicalButton or Direction
+    constexpr CodeEntry(LogicalButton b) : button(b) {}
+    constexpr CodeEntry(Direction d) : isDirection(true), direction(d) {}
+    bool isDirection = false;
+    LogicalButton button = LogicalButton::Mark; // when not isDirection
+    Direction direction = Direction::Up;        // when isDirection
 };
 constexpr int switch_menu_code_length = 11;
 extern const CodeEntry switch_menu_code[switch_menu_code_length];

@@ -9,21 +9,29 @@ SwitchMenu switch_menu;
 
 // The access code that opens the switch menu, entered while Interrupt is held.
 const CodeEntry switch_menu_code[switch_menu_code_length] = {
-    {true, Up},    {true, Up},    {true, Down},         {false, Advantage},
-    {true, Left},  {true, Right}, {false, FastForward}, {true, Down},
-    {true, Right}, {true, Left},  {false, Mark},
+    Direction::Up,
+    Direction::Up,
+    Direction::Down,
+    LogicalButton::Advantage,
+    Direction::Left,
+    Direction::Right,
+    LogicalButton::FastForward,
+    Direction::Down,
+    Direction::Right,
+    Direction::Left,
+    LogicalButton::Mark,
 };
 
 namespace {
 
 bool entry_pressed(const CodeEntry& entry) {
-    return entry.isDirection ? input_state.dirPressed[entry.index]
-                             : input_state.pressed[entry.index];
+    return entry.isDirection ? input_state.dirPressed[entry.direction]
+                             : input_state.pressed[entry.button];
 }
 
 void enter_code() {
     if (!input_state.anyPressed) return;
-    if (!input_state.held[Interrupt]) {
+    if (!input_state.held[LogicalButton::Interrupt]) {
         title_state.codeStep = 0;
         return;
     }
@@ -40,14 +48,14 @@ void enter_code() {
 }
 
 void run_switch_menu() {
-    if (input_state.dirRepeat[Up] && --switch_menu.cursor < 0)
+    if (input_state.dirRepeat[Direction::Up] && --switch_menu.cursor < 0)
         switch_menu.cursor = switch_count - 1;
-    if (input_state.dirRepeat[Down] && ++switch_menu.cursor > switch_count - 1)
+    if (input_state.dirRepeat[Direction::Down] && ++switch_menu.cursor > switch_count - 1)
         switch_menu.cursor = 0;
     DipSwitchDef& row = dip_switches[switch_menu.cursor];
     int& value = *row.value;
-    if (input_state.dirRepeat[Left] && --value < row.minimum) value = row.maximum;
-    if (input_state.dirRepeat[Right] && ++value > row.maximum) value = row.minimum;
+    if (input_state.dirRepeat[Direction::Left] && --value < row.minimum) value = row.maximum;
+    if (input_state.dirRepeat[Direction::Right] && ++value > row.maximum) value = row.minimum;
 }
 
 } // namespace
@@ -55,7 +63,7 @@ void run_switch_menu() {
 bool update_title() {
     if (title_state.greetingTimer > 0) {
         count_down(&title_state.greetingTimer);
-        if (input_state.pressed[FastForward]) {
+        if (input_state.pressed[LogicalButton::FastForward]) {
             halt_all_samples();
             title_state.greetingTimer = 0;
         }
@@ -66,7 +74,7 @@ bool update_title() {
         return title_state.startDelay == 0;
     }
     title_state.titleClock += tick_step;
-    if (input_state.pressed[Mark] && !input_state.held[Interrupt]) {
+    if (input_state.pressed[LogicalButton::Mark] && !input_state.held[LogicalButton::Interrupt]) {
         play_sample(SampleSynthSweep2);
         title_state.startDelay = 1.0f;
     }

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-constexpr InputSet in_mark = button_input(Mark);
-constexpr InputSet in_advantage = button_input(Advantage);
-constexpr InputSet in_fast = button_input(FastForward);
-constexpr InputSet in_pause = button_input(Pause);
-constexpr InputSet in_interrupt = button_input(Interrupt);
-constexpr InputSet in_up = direction_input(Up);
-constexpr InputSet in_down = direction_input(Down);
-constexpr InputSet in_left = direction_input(Left);
-constexpr InputSet in_right = direction_input(Right);
+constexpr InputSet in_mark = button_input(LogicalButton::Mark);
+constexpr InputSet in_advantage = button_input(LogicalButton::Advantage);
+constexpr InputSet in_fast = button_input(LogicalButton::FastForward);
+constexpr InputSet in_pause = button_input(LogicalButton::Pause);
+constexpr InputSet in_interrupt = button_input(LogicalButton::Interrupt);
+constexpr InputSet in_up = direction_input(Direction::Up);
+constexpr InputSet in_down = direction_input(Direction::Down);
+constexpr InputSet in_left = direction_input(Direction::Left);
+constexpr InputSet in_right = direction_input(Direction::Right);
 
 // A directory that holds no puzzle files.
 constexpr const char* no_puzzle_files = "/nonexistent";

@@ -33,7 +33,7 @@ TEST_F(MarksTest, MarkPressPlacesOnlyOnAnEmptyCellAndOutsideACelebration) {
         g.perfectTimer = k.perfectTimer;
         rule_switches.elevateMode = k.elevateMode;
         g.cells[k.row][2] = k.cell;
-        press(Mark);
+        press(LogicalButton::Mark);
         run_button_phase(2, k.row);
         EXPECT_EQ(g.cells[k.row][2], k.placed ? Marked : k.cell);
         EXPECT_EQ(g.markPlaced, k.placed);
@@ -48,9 +48,9 @@ TEST_F(MarksTest, MarkPressPlacesOnlyOnAnEmptyCellAndOutsideACelebration) {
 
 TEST_F(MarksTest, SecondPressArmsTheMarkWhereverThePlayerStands) {
     GameState& g = game_state;
-    press(Mark);
+    press(LogicalButton::Mark);
     run_button_phase(1, 10);
-    press(Mark);
+    press(LogicalButton::Mark);
     run_button_phase(3, 12); // three cells away
     EXPECT_EQ(g.cells[10][1], Armed);
     EXPECT_EQ(g.cells[12][3], Empty);
@@ -58,7 +58,7 @@ TEST_F(MarksTest, SecondPressArmsTheMarkWhereverThePlayerStands) {
     EXPECT_EQ(g.ownMarkActive, 1); // a capture there still scores 100
     EXPECT_EQ(recorded_sounds, (Sounds{SampleTm2Pon000, SampleTm2Laser002R}));
     // A third press places a new mark under the player.
-    press(Mark);
+    press(LogicalButton::Mark);
     run_button_phase(3, 12);
     EXPECT_EQ(g.cells[12][3], Marked);
     EXPECT_EQ(g.cells[10][1], Armed);
@@ -83,13 +83,13 @@ TEST_F(MarksTest, ArmingOrBlastingOverACubeResolvesAtOnceOnlyWithEraseModeFinal)
         lay_puzzle(8, {"..n."});
         if (k.blast) {
             g.cells[9][1] = GreenMark; // the cube at (8, 2) is its neighbour
-            press(Advantage);
+            press(LogicalButton::Advantage);
         } else {
             g.cells[8][2] = Marked;
             g.markPlaced = 1;
             g.markCol = 2;
             g.markRow = 8;
-            press(Mark);
+            press(LogicalButton::Mark);
         }
         g.stepTimer = k.stepTimer;
         run_button_phase(0, 12);
@@ -104,7 +104,7 @@ TEST_F(MarksTest, BlastArmsTheSquareAroundEveryGreenMarkCutAtTheEdges) {
     g.cells[7][1] = GreenMark; // middle: nine cells, one a green mark of its own
     g.cells[8][2] = GreenMark; // blasts on its own, reaching row 9 and column 3
     g.cells[13][3] = Marked;   // outside every square
-    press(Advantage);
+    press(LogicalButton::Advantage);
     run_button_phase(0, 12);
     const char* expected[] = {"AA..", "AA..", "....", "....", "....", "....", "AAA.",
                               "AAAA", "AAAA", ".AAA", "....", "....", "....", "...M"};
@@ -131,15 +131,15 @@ TEST_F(MarksTest, FilterByMarkDecidesWhetherTheBlastTakesThePlacedMark) {
         GameState& g = game_state;
         rule_switches.filterByMark = filter;
         g.cells[9][1] = GreenMark;
-        press(Mark);
+        press(LogicalButton::Mark);
         run_button_phase(2, 10); // the mark, next to the green mark
-        press(Advantage);
+        press(LogicalButton::Advantage);
         run_button_phase(2, 10);
         EXPECT_EQ(g.cells[10][2], filter ? Marked : Armed);
         EXPECT_EQ(g.markPlaced, filter);
         EXPECT_EQ(g.ownMarkActive, filter);
         if (filter) {
-            press(Mark); // still armable
+            press(LogicalButton::Mark); // still armable
             run_button_phase(0, 14);
             EXPECT_EQ(g.cells[10][2], Armed);
         }
@@ -190,7 +190,7 @@ TEST_F(MarksTest, FourCapturesInOneResolutionAreAnnouncedAndThreeAreNot) {
         lay_puzzle(8, {std::string(cubes, 'n')});
         g.cells[9][1] = GreenMark; // the two blasts arm the whole of row 8
         g.cells[9][2] = GreenMark;
-        press(Advantage);
+        press(LogicalButton::Advantage);
         run_button_phase(0, 12);
         g.stepTimer = 0.001f;
         run_phase_15();

@@ -81,7 +81,7 @@ class RulesTest : public ::testing::Test {
         input_state.held[button] = true;
     }
 
-    static void hold_fast_forward(bool on) { input_state.held[FastForward] = on; }
+    static void hold_fast_forward(bool on) { input_state.held[LogicalButton::FastForward] = on; }
 
     // Runs phase 15 as the tick would, for the player's current cell.
     static void run_phase_15() {

@@ -19,7 +19,7 @@ TEST(SimInputs, NamesJoinWithPlus) {
         {"Mark+Left", true, in_mark | in_left},
         {"Up+Down+Right+FastForward", true, in_up | in_down | in_right | in_fast},
         {"Interrupt+Special+Pause+Advantage", true,
-         in_interrupt | button_input(Special) | in_pause | in_advantage},
+         in_interrupt | button_input(LogicalButton::Special) | in_pause | in_advantage},
         {"", false, 0},
         {"mark", false, 0},
         {"Mark+", false, 0},
@@ -88,21 +88,23 @@ TEST(SimScript, HoldsEachLineForItsCountThenNothing) {
                [] { seen_states.push_back(input_state); });
     ASSERT_EQ(seen_states.size(), 5u);
     EXPECT_EQ(sim_tick, 5);
-    EXPECT_TRUE(seen_states[0].pressed[Mark]);
-    EXPECT_TRUE(seen_states[1].held[Mark] && !seen_states[1].pressed[Mark]);
-    EXPECT_FALSE(seen_states[2].held[Mark]);
+    EXPECT_TRUE(seen_states[0].pressed[LogicalButton::Mark]);
+    EXPECT_TRUE(seen_states[1].held[LogicalButton::Mark] &&
+                !seen_states[1].pressed[LogicalButton::Mark]);
+    EXPECT_FALSE(seen_states[2].held[LogicalButton::Mark]);
     EXPECT_EQ(seen_states[2].axisX, 1.0f);
-    EXPECT_TRUE(seen_states[2].held[Interrupt]); // bound to a key of its own
+    EXPECT_TRUE(seen_states[2].held[LogicalButton::Interrupt]); // bound to a key of its own
     EXPECT_EQ(seen_states[3].axisX, 0);
     EXPECT_FALSE(seen_states[4].anyHeld);
 }
 
 TEST(SimScript, EveryInputReachesItsOwnLogicalInput) {
     Driver driver;
-    for (int b = 0; b < button_count; ++b) {
-        driver.run(1, button_input(LogicalButton(b)));
-        for (int other = 0; other < button_count; ++other)
-            EXPECT_EQ(input_state.held[other], other == b) << b << " " << other;
+    for (LogicalButton b : all_buttons) {
+        driver.run(1, button_input(b));
+        for (LogicalButton other : all_buttons)
+            EXPECT_EQ(input_state.held[other], other == b)
+                << control_number(b) << " " << control_number(other);
         EXPECT_EQ(input_state.axisX, 0);
         EXPECT_EQ(input_state.axisY, 0);
     }
@@ -114,8 +116,8 @@ TEST(SimScript, EveryInputReachesItsOwnLogicalInput) {
         driver.run(1, d.held);
         EXPECT_EQ(input_state.axisX, d.x);
         EXPECT_EQ(input_state.axisY, d.y);
-        for (int b = 0; b < button_count; ++b)
-            EXPECT_FALSE(input_state.held[b]);
+        for (bool held : input_state.held)
+            EXPECT_FALSE(held);
     }
 }
 

@@ -86,21 +86,21 @@ TEST_F(SampleInput, ButtonEdgesFromKeyOrPadButton) {
         fake.keys = t.key ? std::set<int>{space} : std::set<int>{};
         fake.buttons = t.pad ? std::set<int>{1} : std::set<int>{};
         sample_input();
-        EXPECT_EQ(input_state.held[Mark], t.held) << "tick " << n;
-        EXPECT_EQ(input_state.pressed[Mark], t.pressed) << "tick " << n;
+        EXPECT_EQ(input_state.held[LogicalButton::Mark], t.held) << "tick " << n;
+        EXPECT_EQ(input_state.pressed[LogicalButton::Mark], t.pressed) << "tick " << n;
         ++n;
     }
     fake.keys = {lshift};
     fake.buttons = {3};
     sample_input();
-    EXPECT_TRUE(input_state.pressed[Advantage]);
-    EXPECT_TRUE(input_state.pressed[FastForward]);
-    EXPECT_FALSE(input_state.held[Mark]);
+    EXPECT_TRUE(input_state.pressed[LogicalButton::Advantage]);
+    EXPECT_TRUE(input_state.pressed[LogicalButton::FastForward]);
+    EXPECT_FALSE(input_state.held[LogicalButton::Mark]);
 }
 
 TEST_F(SampleInput, LaterSourcesWinEachAxis) {
-    pad_dir[Right] = 7;
-    pad_dir[Up] = 8;
+    pad_dir[Direction::Right] = 7;
+    pad_dir[Direction::Up] = 8;
     const struct {
         const char* what;
         std::set<int> keys;
@@ -132,40 +132,43 @@ TEST_F(SampleInput, LaterSourcesWinEachAxis) {
 // The screen's controls stand for the logical controls themselves: they act with no key bound,
 // come after the keyboard on each axis and before the pad, and Interrupt counts as no input.
 TEST_F(SampleInput, ScreenControlsFoldBetweenKeysAndPad) {
-    key_button[Mark] = -1;
+    constexpr LogicalButton mark = LogicalButton::Mark, interrupt = LogicalButton::Interrupt;
+    constexpr Direction up = Direction::Up, down = Direction::Down, left = Direction::Left;
+    key_button[mark] = -1;
     const struct {
         const char* what;
-        std::vector<int> buttons, directions;
+        std::vector<LogicalButton> buttons;
+        std::vector<Direction> directions;
         std::set<int> keys;
         int hat;
         bool markHeld, markPressed, anyPressed;
         float x, y;
     } ticks[] = {
-        {"Mark unbound, on the screen", {Mark}, {}, {}, 0, true, true, true, 0, 0},
-        {"still held", {Mark}, {}, {}, 0, true, false, false, 0, 0},
+        {"Mark unbound, on the screen", {mark}, {}, {}, 0, true, true, true, 0, 0},
+        {"still held", {mark}, {}, {}, 0, true, false, false, 0, 0},
         {"released", {}, {}, {}, 0, false, false, false, 0, 0},
-        {"screen Left beats key Right", {}, {Left}, {key_right}, 0, false, false, true, -1, 0},
-        {"pad hat beats screen Left", {}, {Left}, {}, hat_right, false, false, false, 1, 0},
-        {"screen Up and Down: Down wins", {}, {Up, Down}, {}, 0, false, false, false, 0, 1},
+        {"screen Left beats key Right", {}, {left}, {key_right}, 0, false, false, true, -1, 0},
+        {"pad hat beats screen Left", {}, {left}, {}, hat_right, false, false, false, 1, 0},
+        {"screen Up and Down: Down wins", {}, {up, down}, {}, 0, false, false, false, 0, 1},
         {"released again", {}, {}, {}, 0, false, false, false, 0, 0},
-        {"Interrupt alone", {Interrupt}, {}, {}, 0, false, false, false, 0, 0},
+        {"Interrupt alone", {interrupt}, {}, {}, 0, false, false, false, 0, 0},
     };
     for (const auto& t : ticks) {
         screen_controls = ScreenControls();
-        for (int b : t.buttons)
+        for (LogicalButton b : t.buttons)
             screen_controls.button[b] = true;
-        for (int d : t.directions)
+        for (Direction d : t.directions)
             screen_controls.direction[d] = true;
         fake.keys = t.keys;
         fake.hat = t.hat;
         sample_input();
-        EXPECT_EQ(input_state.held[Mark], t.markHeld) << t.what;
-        EXPECT_EQ(input_state.pressed[Mark], t.markPressed) << t.what;
+        EXPECT_EQ(input_state.held[mark], t.markHeld) << t.what;
+        EXPECT_EQ(input_state.pressed[mark], t.markPressed) << t.what;
         EXPECT_EQ(input_state.anyPressed, t.anyPressed) << t.what;
         EXPECT_FLOAT_EQ(input_state.axisX, t.x) << t.what;
         EXPECT_FLOAT_EQ(input_state.axisY, t.y) << t.what;
     }
-    EXPECT_TRUE(input_state.held[Interrupt]);
+    EXPECT_TRUE(input_state.held[interrupt]);
 }
 
 TEST_F(SampleInput, StickJustBeyondTheDeadZone) {
@@ -173,10 +176,10 @@ TEST_F(SampleInput, StickJustBeyondTheDeadZone) {
     sample_input();
     EXPECT_FLOAT_EQ(input_state.axisX, 1.0f / 32767);
     EXPECT_GT(input_state.axisX, 0.0f);
-    EXPECT_TRUE(input_state.dirPressed[Right]);
+    EXPECT_TRUE(input_state.dirPressed[Direction::Right]);
     EXPECT_TRUE(input_state.anyPressed);
     sample_input();
-    EXPECT_FALSE(input_state.dirPressed[Right]);
+    EXPECT_FALSE(input_state.dirPressed[Direction::Right]);
 }
 
 TEST_F(SampleInput, MaxOfZeroOrBelowReadsFullDeflection) {
@@ -213,35 +216,35 @@ TEST_F(SampleInput, RepeatPulsesOnTicks1And18ThenEveryThird) {
         fake.keys = {};
         sample_input();
         fake.keys = {key_up};
-        EXPECT_EQ(repeat_ticks(h.ticks, Up), h.pulses) << h.ticks << " ticks";
+        EXPECT_EQ(repeat_ticks(h.ticks, Direction::Up), h.pulses) << h.ticks << " ticks";
     }
     // The pad's direction buttons repeat the same way.
-    pad_dir[Left] = 5;
+    pad_dir[Direction::Left] = 5;
     fake.keys = {};
     fake.buttons = {5};
-    EXPECT_EQ(repeat_ticks(21, Left), (std::vector<int>{1, 18, 21}));
+    EXPECT_EQ(repeat_ticks(21, Direction::Left), (std::vector<int>{1, 18, 21}));
 }
 
 TEST_F(SampleInput, AxisFlipStartsTheOtherDirection) {
     fake.keys = {key_left};
     for (int t = 0; t < 20; ++t)
         sample_input();
-    EXPECT_GT(input_state.repeatHeldTime[Left], 0.3f);
+    EXPECT_GT(input_state.repeatHeldTime[Direction::Left], 0.3f);
     fake.keys = {key_right};
     sample_input();
-    EXPECT_TRUE(input_state.dirPressed[Right]);
-    EXPECT_FALSE(input_state.dirPressed[Left]);
-    EXPECT_TRUE(input_state.dirRepeat[Right]);
-    EXPECT_EQ(input_state.repeatHeldTime[Left], 0.0f);
+    EXPECT_TRUE(input_state.dirPressed[Direction::Right]);
+    EXPECT_FALSE(input_state.dirPressed[Direction::Left]);
+    EXPECT_TRUE(input_state.dirRepeat[Direction::Right]);
+    EXPECT_EQ(input_state.repeatHeldTime[Direction::Left], 0.0f);
     // Holding both: Right wins, Left never becomes active.
     fake.keys = {key_left, key_right};
     sample_input();
-    EXPECT_FALSE(input_state.dirPressed[Left]);
-    EXPECT_FALSE(input_state.dirPressed[Right]);
+    EXPECT_FALSE(input_state.dirPressed[Direction::Left]);
+    EXPECT_FALSE(input_state.dirPressed[Direction::Right]);
 }
 
 TEST_F(SampleInput, AnyInputLeavesInterruptOut) {
-    key_button[Interrupt] = key_f;
+    key_button[LogicalButton::Interrupt] = key_f;
     const struct {
         const char* what;
         std::set<int> keys;
@@ -283,7 +286,7 @@ TEST_F(SampleInput, WithoutAPadOnlyTheKeyboardCounts) {
     fake.open = true;
     sample_input();
     EXPECT_EQ(fake.updates, 1);
-    EXPECT_TRUE(input_state.held[Mark]);
+    EXPECT_TRUE(input_state.held[LogicalButton::Mark]);
 }
 
 TEST_F(SampleInput, UnboundInputsNeverReachTheDevices) {
@@ -291,7 +294,7 @@ TEST_F(SampleInput, UnboundInputsNeverReachTheDevices) {
         if (row.value != &pad_threshx && row.value != &pad_threshy && row.value != &pad_maxx &&
             row.value != &pad_maxy && row.value != &pad_id)
             *row.value = -1;
-    pad_button[Pause] = -7;
+    pad_button[LogicalButton::Pause] = -7;
     fake.keys = {space};
     fake.buttons = {0, 1};
     sample_input();

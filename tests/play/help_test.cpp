@@ -20,7 +20,7 @@ class Help : public testing::Test {
   protected:
     void TearDown() override {
         help_shown = false;
-        key_button[Mark] = find_setting("key", "a")->defaultValue;
+        key_button[LogicalButton::Mark] = find_setting("key", "a")->defaultValue;
     }
     // A game started from the title, its intro over, the pause menu open on "RESUME".
     void open_pause_menu() {
@@ -90,10 +90,10 @@ TEST_F(Help, TheKeyOpensItOnlyOnTheTitleAndInThePauseMenu) {
     press_help_key();
     replay.mode = ReplayMode::Off;
     EXPECT_FALSE(help_shown) << "while a recording is watched";
-    key_button[Mark] = key_code_named(help_key_name);
+    key_button[LogicalButton::Mark] = key_code_named(help_key_name);
     press_help_key();
     EXPECT_FALSE(help_shown) << "with Mark bound to the key";
-    key_button[Mark] = find_setting("key", "a")->defaultValue;
+    key_button[LogicalButton::Mark] = find_setting("key", "a")->defaultValue;
     press_help_key();
     EXPECT_TRUE(help_shown) << "in the pause menu";
 }

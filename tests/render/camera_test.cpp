@@ -184,7 +184,7 @@ TEST_F(CameraTest, PerfectsAndSkippedPuzzlesLookFromTheOverview) {
         GameState& g = game_state;
         rule_switches.perfectMode = c.perfectMode;
         g.perfectTimer = c.perfectTimer;
-        input_state.held[FastForward] = c.fastForward;
+        input_state.held[LogicalButton::FastForward] = c.fastForward;
         g.noVisibleTarget = c.nothingToCatch;
         g.cameraEye = zero;
         g.cameraTarget = zero;

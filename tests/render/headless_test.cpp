@@ -32,13 +32,14 @@ std::vector<std::uint64_t> play(bool window) {
     start_like_program("/nonexistent", false);
     game_seed_fixed = true;
     game_fixed_seed = 9;
-    std::vector<ScriptLine> script = {{70, button_input(Mark)}};
-    for (const ScriptLine& line :
-         random_script(2500,
-                       {no_input, direction_input(Left), direction_input(Right),
-                        direction_input(Up), direction_input(Down), button_input(Mark),
-                        button_input(Advantage), button_input(FastForward), button_input(Pause)},
-                       30, 4))
+    std::vector<ScriptLine> script = {{70, button_input(LogicalButton::Mark)}};
+    for (const ScriptLine& line : random_script(
+             2500,
+             {no_input, direction_input(Direction::Left), direction_input(Direction::Right),
+              direction_input(Direction::Up), direction_input(Direction::Down),
+              button_input(LogicalButton::Mark), button_input(LogicalButton::Advantage),
+              button_input(LogicalButton::FastForward), button_input(LogicalButton::Pause)},
+             30, 4))
         script.push_back(line);
     std::vector<std::uint64_t> hashes;
     for (const ScriptLine& line : script)

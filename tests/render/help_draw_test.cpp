@@ -12,20 +12,17 @@
 namespace {
 
 struct Keys {
-    int buttons[button_count];
-    int dirs[direction_count];
+    PerButton<int> buttons;
+    PerDirection<int> dirs;
 };
 
 Keys keys_now() {
-    Keys k;
-    std::copy(key_button, key_button + button_count, k.buttons);
-    std::copy(key_dir, key_dir + direction_count, k.dirs);
-    return k;
+    return {key_button, key_dir};
 }
 
 void bind(const Keys& k) {
-    std::copy(k.buttons, k.buttons + button_count, key_button);
-    std::copy(k.dirs, k.dirs + direction_count, key_dir);
+    key_button = k.buttons;
+    key_dir = k.dirs;
 }
 
 float run_right(const HelpRun& run) {
@@ -40,8 +37,8 @@ TEST(HelpOverlay, FitsTheScreenWhateverTheKeys) {
         *row.value = row.defaultValue;
     const int longest = key_code_named("ScrollLock");
     Keys defaults = keys_now(), longNames = defaults;
-    std::fill(longNames.buttons, longNames.buttons + button_count, longest);
-    std::fill(longNames.dirs, longNames.dirs + direction_count, key_code_named("PageDown"));
+    std::fill(longNames.buttons.begin(), longNames.buttons.end(), longest);
+    std::fill(longNames.dirs.begin(), longNames.dirs.end(), key_code_named("PageDown"));
     for (const Keys& keys : {defaults, longNames}) {
         bind(keys);
         const std::vector<HelpRun> runs = help_overlay_runs();

@@ -92,10 +92,10 @@ class ConfigDialog : public ::testing::Test {
 
     // Values the defaults never have, so a read-back that should not happen shows.
     void set_pad_bindings_to_markers() {
-        for (int b = 0; b < button_count; ++b)
-            pad_button[b] = 20 + b;
-        for (int d = 0; d < direction_count; ++d)
-            pad_dir[d] = 30 + d;
+        for (LogicalButton b : all_buttons)
+            pad_button[b] = 20 + control_number(b);
+        for (Direction d : all_directions)
+            pad_dir[d] = 30 + control_number(d);
         pad_povid = 7, pad_axisxid = 8, pad_axisyid = 9;
         pad_threshx = 111, pad_threshy = 222, pad_maxx = 333, pad_maxy = 444;
     }
@@ -198,7 +198,7 @@ TEST_F(ConfigDialog, KeyListsHoldEveryKeyNameInTableOrderWithItsCode) {
 
 TEST_F(ConfigDialog, FillingShowsTheSettingsAndPlayStoresWhatIsShown) {
     scr_width = 1024, scr_height = 768, scr_fullscr = 1, cfg_skip = 1;
-    key_button[Mark] = -1;
+    key_button[LogicalButton::Mark] = -1;
     dialog_init();
     EXPECT_STREQ(dialog_edit(1003)->value(), "1024");
     EXPECT_STREQ(dialog_edit(1004)->value(), "768");
@@ -217,9 +217,9 @@ TEST_F(ConfigDialog, FillingShowsTheSettingsAndPlayStoresWhatIsShown) {
     EXPECT_EQ(scr_height, 768);
     EXPECT_EQ(scr_fullscr, 1);
     EXPECT_EQ(cfg_skip, 0);
-    EXPECT_EQ(key_button[Mark], -1);
-    EXPECT_EQ(key_button[Special], 296);
-    EXPECT_EQ(key_dir[Left], 276);
+    EXPECT_EQ(key_button[LogicalButton::Mark], -1);
+    EXPECT_EQ(key_button[LogicalButton::Special], 296);
+    EXPECT_EQ(key_dir[Direction::Left], 276);
 }
 
 // A size the game cannot open a window of keeps the dialog open and says why; the settings
@@ -350,7 +350,7 @@ TEST_F(ConfigDialog, HowToPlayNamesTheKeysShown) {
     EXPECT_NE(text().find("Return is Mark"), std::string::npos) << text();
     EXPECT_NE(text().find("On the title screen Return starts a game"), std::string::npos);
     EXPECT_NE(text().find("Up, Down, A and Right walk"), std::string::npos);
-    EXPECT_EQ(key_button[Mark], 32) << "nothing is stored before Play";
+    EXPECT_EQ(key_button[LogicalButton::Mark], 32) << "nothing is stored before Play";
 }
 
 TEST_F(ConfigDialog, TextsThatAreNoNumberAreStoredAsZero) {
@@ -371,17 +371,17 @@ TEST_F(ConfigDialog, TextsThatAreNoNumberAreStoredAsZero) {
 }
 
 TEST_F(ConfigDialog, AKeyCodeWithoutANameShowsNothingAndIsStoredAsNone) {
-    key_button[Pause] = 37;     // '%' has no row
-    key_dir[Up] = 'A';          // upper-case codes have none either
-    key_button[Interrupt] = 97; // "A" carries the lower-case code
+    key_button[LogicalButton::Pause] = 37;     // '%' has no row
+    key_dir[Direction::Up] = 'A';              // upper-case codes have none either
+    key_button[LogicalButton::Interrupt] = 97; // "A" carries the lower-case code
     dialog_init();
     EXPECT_EQ(dialog_list(1032)->value(), -1);
     EXPECT_EQ(shown(1010), "");
     EXPECT_EQ(shown(1035), "A");
     dialog_play();
-    EXPECT_EQ(key_button[Pause], -1);
-    EXPECT_EQ(key_dir[Up], -1);
-    EXPECT_EQ(key_button[Interrupt], 97);
+    EXPECT_EQ(key_button[LogicalButton::Pause], -1);
+    EXPECT_EQ(key_dir[Direction::Up], -1);
+    EXPECT_EQ(key_button[LogicalButton::Interrupt], 97);
 }
 
 TEST_F(ConfigDialog, WithoutAPadThePadSideIsEmptyAndDisabledAndPlayKeepsItsBindings) {
@@ -462,7 +462,7 @@ TEST_F(ConfigDialog, AnotherPadKeepsTheBindingsShownAndDropsButtonsItLacks) {
     pick(1023, "Small pad");
     EXPECT_EQ(pad_id, 1);
     EXPECT_EQ(bench.open, 1);
-    EXPECT_EQ(pad_button[Mark], 7) << "read under the old pad before the change";
+    EXPECT_EQ(pad_button[LogicalButton::Mark], 7) << "read under the old pad before the change";
     EXPECT_EQ(shown(1015), "(None)");
     EXPECT_EQ(shown(1017), "2");
     EXPECT_EQ(shown(1026), "(None)"); // Axis Y 1 is gone with one axis
@@ -470,9 +470,9 @@ TEST_F(ConfigDialog, AnotherPadKeepsTheBindingsShownAndDropsButtonsItLacks) {
     dialog_play();
     EXPECT_EQ(bench.open, -1);
     EXPECT_EQ(pad_id, 1);
-    EXPECT_EQ(pad_button[Mark], -1);
-    EXPECT_EQ(pad_button[FastForward], 2);
-    EXPECT_EQ(pad_button[Pause], -1);
+    EXPECT_EQ(pad_button[LogicalButton::Mark], -1);
+    EXPECT_EQ(pad_button[LogicalButton::FastForward], 2);
+    EXPECT_EQ(pad_button[LogicalButton::Pause], -1);
     EXPECT_EQ(pad_axisyid, -1);
     EXPECT_EQ(pad_threshy, 900);
 }
@@ -487,7 +487,7 @@ TEST_F(ConfigDialog, ChoosingNoPadDisablesThePadSideAndKeepsWhatItShowed) {
     EXPECT_TRUE(dialog_control(1023)->active());
     dialog_play();
     EXPECT_EQ(pad_id, -1);
-    EXPECT_EQ(pad_button[Special], 9);
+    EXPECT_EQ(pad_button[LogicalButton::Special], 9);
 }
 
 TEST_F(ConfigDialog, APadThatCannotBeOpenedOffersOnlyNone) {
@@ -498,7 +498,7 @@ TEST_F(ConfigDialog, APadThatCannotBeOpenedOffersOnlyNone) {
     EXPECT_EQ(texts(1015), std::vector<std::string>{"(None)"});
     EXPECT_EQ(dialog_pad_test(), 0);
     dialog_play();
-    EXPECT_EQ(pad_button[Mark], -1);
+    EXPECT_EQ(pad_button[LogicalButton::Mark], -1);
     EXPECT_EQ(pad_axisxid, -1);
     EXPECT_EQ(pad_maxx, 32767);
 }
@@ -513,8 +513,8 @@ TEST_F(ConfigDialog, DieReadsNothingBackAndClosesThePad) {
     EXPECT_EQ(config_dialog.result, 1);
     EXPECT_EQ(bench.open, -1);
     EXPECT_EQ(scr_width, 640);
-    EXPECT_EQ(key_button[Mark], 32);
-    EXPECT_EQ(pad_button[Mark], 1);
+    EXPECT_EQ(key_button[LogicalButton::Mark], 32);
+    EXPECT_EQ(pad_button[LogicalButton::Mark], 1);
     dialog_control(2)->do_callback(); // "Die"
     EXPECT_EQ(config_dialog.result, 1);
 }
@@ -555,7 +555,7 @@ TEST_F(ConfigDialog, ThePadTestUsesTheBindingsAsEdited) {
     bench.button[4] = true;
     bench.axis[0] = -32768;
     EXPECT_EQ(dialog_pad_test(), 1021);
-    EXPECT_EQ(pad_dir[Left], 4);
+    EXPECT_EQ(pad_dir[Direction::Left], 4);
     EXPECT_EQ(pad_threshx, 40000);
     bench.button[4] = false;
     dialog_pad_test();

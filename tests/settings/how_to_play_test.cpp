@@ -16,14 +16,14 @@ namespace {
 
 // The default bindings, from the settings table.
 struct Bindings {
-    int buttons[button_count];
-    int dirs[direction_count];
+    PerButton<int> buttons;
+    PerDirection<int> dirs;
     Bindings() {
-        const char* buttonKeys[button_count] = {"a", "b", "c", "d", "e", "z"};
-        const char* dirKeys[direction_count] = {"axu", "axd", "axl", "axr"};
-        for (int b = 0; b < button_count; ++b)
+        const PerButton<const char*> buttonKeys = {"a", "b", "c", "d", "e", "z"};
+        const PerDirection<const char*> dirKeys = {"axu", "axd", "axl", "axr"};
+        for (LogicalButton b : all_buttons)
             buttons[b] = find_setting("key", buttonKeys[b])->defaultValue;
-        for (int d = 0; d < direction_count; ++d)
+        for (Direction d : all_directions)
             dirs[d] = find_setting("key", dirKeys[d])->defaultValue;
     }
     std::string text() const {
@@ -106,32 +106,32 @@ TEST(HowToPlay, NamesTheBoundKeysInTheGameFont) {
           "Hold Z", "V pauses", "Space starts a game", "F1 shows this help"},
          {"no key"}},
         {"Mark on Return",
-         [](Bindings& b) { b.buttons[Mark] = key_code_named("Return"); },
+         [](Bindings& b) { b.buttons[LogicalButton::Mark] = key_code_named("Return"); },
          {"Return is Mark", "Return again arms", "Return starts a game"},
          {"Space"}},
         {"walking on W S A D",
          [](Bindings& b) {
-             b.dirs[Up] = 'w';
-             b.dirs[Down] = 's';
-             b.dirs[Left] = 'a';
-             b.dirs[Right] = 'd';
+             b.dirs[Direction::Up] = 'w';
+             b.dirs[Direction::Down] = 's';
+             b.dirs[Direction::Left] = 'a';
+             b.dirs[Direction::Right] = 'd';
          },
          {"W, S, A and D walk"},
          {"Up, Down"}},
         {"Advantage unbound",
-         [](Bindings& b) { b.buttons[Advantage] = -1; },
+         [](Bindings& b) { b.buttons[LogicalButton::Advantage] = -1; },
          {"no key, Advantage"},
          {"LShift"}},
         {"a code the table has no name for",
-         [](Bindings& b) { b.buttons[Pause] = 7; },
+         [](Bindings& b) { b.buttons[LogicalButton::Pause] = 7; },
          {"no key pauses"},
          {}},
         {"Pause on the help key",
-         [](Bindings& b) { b.buttons[Pause] = key_code_named(help_key_name); },
+         [](Bindings& b) { b.buttons[LogicalButton::Pause] = key_code_named(help_key_name); },
          {"F1 pauses"},
          {"F1 shows"}},
         {"Left on the help key",
-         [](Bindings& b) { b.dirs[Left] = key_code_named("F1"); },
+         [](Bindings& b) { b.dirs[Direction::Left] = key_code_named("F1"); },
          {"Up, Down, F1 and Right walk"},
          {"F1 shows"}},
     };

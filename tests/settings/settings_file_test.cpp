@@ -227,11 +227,11 @@ TEST_F(SettingsFile, ReadsNamesWithoutCaseAndBlanks) {
     EXPECT_EQ(scr_height, 600);
     EXPECT_EQ(scr_bpp, 32);
     EXPECT_EQ(scr_fullscr, 0);
-    EXPECT_EQ(key_button[0], -1);
+    EXPECT_EQ(key_button[LogicalButton::Mark], -1);
     EXPECT_EQ(cfg_dipsw, 1);
     EXPECT_EQ(pad_maxx, 32767);
     EXPECT_EQ(pad_threshx, 8192);
-    EXPECT_EQ(key_button[1], 304);
+    EXPECT_EQ(key_button[LogicalButton::Advantage], 304);
 }
 
 TEST_F(SettingsFile, ByteOrderMarkDoesNotHideTheFirstSection) {
@@ -318,13 +318,13 @@ TEST_F(SettingsFile, SaveRewritesInPlaceAndKeepsEveryOtherLine) {
 // The browser's panel edits single settings of the file while the game runs on its own.
 TEST_F(SettingsFile, OneSettingIsReadAndStoredWithoutTheVariablesOrTheOtherLines) {
     write("; by hand\n[key]\na = 99\nb=x\n");
-    key_button[0] = 7;
+    key_button[LogicalButton::Mark] = 7;
     EXPECT_EQ(stored_setting(path, *find_setting("key", "a")), 99);
     EXPECT_EQ(stored_setting(path, *find_setting("key", "b")), 304); // not a number: default
     EXPECT_EQ(stored_setting(path, *find_setting("key", "c")), 122); // absent: default
     ASSERT_TRUE(store_setting(path, *find_setting("key", "c"), 113));
     EXPECT_EQ(read(), "; by hand\n[key]\na = 99\nb=x\nc=113\n");
-    EXPECT_EQ(key_button[0], 7);
+    EXPECT_EQ(key_button[LogicalButton::Mark], 7);
 }
 
 TEST_F(SettingsFile, SaveThenLoadGivesBackEveryStoredValue) {

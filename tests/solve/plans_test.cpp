@@ -23,12 +23,13 @@ class PlansFile : public ::testing::Test {
             groups[i] = static_cast<signed char>(i % 3);
         set->groupMask = (1u << 3) | (1u << 16);
         set->records = 2;
-        const InputSet mark = button_input(Mark), left = direction_input(Left);
+        const InputSet mark = button_input(LogicalButton::Mark),
+                       left = direction_input(Direction::Left);
         set->plans[3][0][0] = {no_input, no_input, mark, mark | left, left, left, left};
         set->plans[3][0][1] = {mark};
-        set->plans[3][1][0] = std::vector<InputSet>(700, direction_input(Up));
+        set->plans[3][1][0] = std::vector<InputSet>(700, direction_input(Direction::Up));
         set->plans[3][1][1] = {left, mark};
-        set->plans[16][0][0] = {button_input(Advantage)};
+        set->plans[16][0][0] = {button_input(LogicalButton::Advantage)};
         set->plans[16][1][0] = {mark, no_input, mark};
         for (int k : {0, 1})
             for (int n : {1, 2})

@@ -244,7 +244,7 @@ TEST_F(Solver, PlansWithTheRulesTimings) {
     start_standard_puzzle(puzzle_of("NNNN/NNNN"));
     QuietRules quiet;
     GameState& g = game_state;
-    scripted_inputs = direction_input(Left);
+    scripted_inputs = direction_input(Direction::Left);
     const float x = g.playerX;
     update_tick();
     EXPECT_NEAR(x - g.playerX, walk_per_tick, 1e-6);
@@ -259,12 +259,13 @@ TEST_F(Solver, PlansWithTheRulesTimings) {
 }
 
 TEST(SolverPlan, ScriptReadsBackAsThePlan) {
-    const std::vector<InputSet> plan = {no_input,
-                                        no_input,
-                                        direction_input(Up) | direction_input(Left),
-                                        button_input(Mark),
-                                        button_input(Advantage) | direction_input(Down),
-                                        no_input};
+    const std::vector<InputSet> plan = {
+        no_input,
+        no_input,
+        direction_input(Direction::Up) | direction_input(Direction::Left),
+        button_input(LogicalButton::Mark),
+        button_input(LogicalButton::Advantage) | direction_input(Direction::Down),
+        no_input};
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     write_script(file, plan_script(plan));

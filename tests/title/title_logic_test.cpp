@@ -8,16 +8,11 @@ namespace {
 
 using Ticks = std::vector<long long>;
 
-InputSet entry_input(const CodeEntry& entry) {
-    return entry.isDirection ? direction_input(Direction(entry.index))
-                             : button_input(LogicalButton(entry.index));
-}
-
 // Presses the first count entries of the code with Interrupt held throughout.
 void enter_code(Driver& driver, int count) {
     for (int n = 0; n < count; ++n) {
         driver.run(1, in_interrupt);
-        driver.run(1, in_interrupt | entry_input(switch_menu_code[n]));
+        driver.run(1, in_interrupt | code_entry_input(switch_menu_code[n]));
     }
 }
 
@@ -74,7 +69,7 @@ TEST(AccessCode, OpensTheMenuOnTheEleventhEntry) {
     EXPECT_EQ(title_state.codeStep, switch_menu_code_length - 1);
     EXPECT_EQ(switch_menu.open, 0);
     driver.run(1, in_interrupt);
-    long long last = driver.run(1, in_interrupt | entry_input(switch_menu_code[10]));
+    long long last = driver.run(1, in_interrupt | code_entry_input(switch_menu_code[10]));
     EXPECT_EQ(switch_menu.open, 1);
     EXPECT_EQ(title_state.codeStep, 0);
     EXPECT_EQ(driver.sound_ticks(SampleYukkuri), Ticks({last}));
@@ -84,8 +79,8 @@ TEST(AccessCode, OpensTheMenuOnTheEleventhEntry) {
 TEST(AccessCode, AWrongEntryOrAReleasedInterruptStartsOver) {
     const CodeEntry& first = switch_menu_code[0];
     // An input other than the third entry; it must not count as a first entry either.
-    InputSet wrong = entry_input(first);
-    if (entry_input(switch_menu_code[2]) == wrong) wrong = in_advantage;
+    InputSet wrong = code_entry_input(first);
+    if (code_entry_input(switch_menu_code[2]) == wrong) wrong = in_advantage;
     {
         Driver driver;
         enter_code(driver, 2);
@@ -97,7 +92,7 @@ TEST(AccessCode, AWrongEntryOrAReleasedInterruptStartsOver) {
         Driver driver;
         enter_code(driver, 3);
         driver.run(1);
-        driver.run(1, entry_input(switch_menu_code[3])); // Interrupt let go
+        driver.run(1, code_entry_input(switch_menu_code[3])); // Interrupt let go
         EXPECT_EQ(title_state.codeStep, 0);
     }
     {
@@ -113,7 +108,7 @@ TEST(AccessCode, AWrongEntryOrAReleasedInterruptStartsOver) {
 TEST(AccessCode, AnEntryPressedWhileAnotherInputIsHeldIsNotSeen) {
     Driver driver;
     enter_code(driver, 4);
-    const InputSet next = entry_input(switch_menu_code[4]);
+    const InputSet next = code_entry_input(switch_menu_code[4]);
     const InputSet other = next == in_fast ? in_advantage : in_fast;
     driver.run(1, in_interrupt | other);
     driver.run(1, in_interrupt | other | next);

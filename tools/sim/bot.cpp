@@ -45,10 +45,10 @@ InputSet idle_inputs() {
     const GameState& g = game_state;
     bool pressMoves = !in_game || (g.stageClearTime > 0 && !g.allStagesCleared) ||
                       g.gameOverTime > 0 || stale_mark();
-    if (pressMoves) return sim_tick % 2 == 0 ? button_input(Mark) : no_input;
+    if (pressMoves) return sim_tick % 2 == 0 ? button_input(LogicalButton::Mark) : no_input;
     if (g.puzzleDepth > 0 || g.stageClearTime > 0 || g.introTimer > 0) return no_input;
-    return walk_toward(g.playerX, g.platformWidth * 0.5f, Left, Right) |
-           walk_toward(g.playerY, next_waiting_row(), Up, Down);
+    return walk_toward(g.playerX, g.platformWidth * 0.5f, Direction::Left, Direction::Right) |
+           walk_toward(g.playerY, next_waiting_row(), Direction::Up, Direction::Down);
 }
 
 // Big puzzles get more search: the budget is for a puzzle of 16 cells, and grows with its cells.

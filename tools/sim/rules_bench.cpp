@@ -12,20 +12,21 @@ namespace {
 
 // Walks, marks, arms, blasts and hurries the cubes at random, in runs of a few ticks.
 std::vector<ScriptLine> busy_script(long long ticks, unsigned seed) {
-    return random_script(ticks,
-                         {
-                             no_input,
-                             direction_input(Left),
-                             direction_input(Right),
-                             direction_input(Up),
-                             direction_input(Down),
-                             button_input(Mark),
-                             button_input(Advantage),
-                             button_input(FastForward),
-                             button_input(FastForward) | direction_input(Left),
-                             button_input(Mark) | direction_input(Right),
-                         },
-                         20, seed);
+    return random_script(
+        ticks,
+        {
+            no_input,
+            direction_input(Direction::Left),
+            direction_input(Direction::Right),
+            direction_input(Direction::Up),
+            direction_input(Direction::Down),
+            button_input(LogicalButton::Mark),
+            button_input(LogicalButton::Advantage),
+            button_input(LogicalButton::FastForward),
+            button_input(LogicalButton::FastForward) | direction_input(Direction::Left),
+            button_input(LogicalButton::Mark) | direction_input(Direction::Right),
+        },
+        20, seed);
 }
 
 void start_game_at(int stage) {
@@ -95,7 +96,7 @@ BENCHMARK(BM_UpdateGameAlone)->Arg(0)->Arg(4)->Arg(8);
 // it is lost; the title starts the next one.
 void BM_SimScriptedGame(benchmark::State& state) {
     const long long ticks = 100000;
-    std::vector<ScriptLine> script = {{70, button_input(Mark)}};
+    std::vector<ScriptLine> script = {{70, button_input(LogicalButton::Mark)}};
     for (const ScriptLine& line : busy_script(ticks, 5))
         script.push_back(line);
     for (auto _ : state) {

@@ -17,9 +17,9 @@ long long sim_tick;
 
 namespace {
 
-const char* const button_names[button_count] = {"Mark",    "Advantage", "FastForward",
-                                                "Special", "Pause",     "Interrupt"};
-const char* const direction_names[direction_count] = {"Up", "Down", "Left", "Right"};
+const PerButton<const char*> button_names = {"Mark",    "Advantage", "FastForward",
+                                             "Special", "Pause",     "Interrupt"};
+const PerDirection<const char*> direction_names = {"Up", "Down", "Left", "Right"};
 
 // Keys for inputs the default bindings leave unbound; beyond every real key symbol.
 constexpr int spare_key_base = 1000;
@@ -29,10 +29,10 @@ constexpr int spare_key_base = 1000;
 bool scripted_key_down(int keyCode) {
     if (scripted_inputs == no_input) return false;
     InputSet bound = no_input;
-    for (int b = 0; b < button_count; ++b)
-        bound |= key_button[b] == keyCode ? button_input(LogicalButton(b)) : no_input;
-    for (int d = 0; d < direction_count; ++d)
-        bound |= key_dir[d] == keyCode ? direction_input(Direction(d)) : no_input;
+    for (LogicalButton b : all_buttons)
+        bound |= key_button[b] == keyCode ? button_input(b) : no_input;
+    for (Direction d : all_directions)
+        bound |= key_dir[d] == keyCode ? direction_input(d) : no_input;
     return (scripted_inputs & bound) != no_input;
 }
 void record_sound(SampleId sample) {
@@ -58,12 +58,16 @@ bool parse_count(const std::string& text, long long* value) {
 void use_scripted_input() {
     for (SettingDef& row : setting_defs)
         if (std::strcmp(row.section, "key") == 0) *row.value = row.defaultValue;
-    for (int b = 0; b < button_count; ++b)
-        if (key_button[b] < 0) key_button[b] = spare_key_base + b;
-    for (int d = 0; d < direction_count; ++d)
-        if (key_dir[d] < 0) key_dir[d] = spare_key_base + button_count + d;
+    for (LogicalButton b : all_buttons)
+        if (key_button[b] < 0) key_button[b] = spare_key_base + control_number(b);
+    for (Direction d : all_directions)
+        if (key_dir[d] < 0) key_dir[d] = spare_key_base + button_count + control_number(d);
     input_devices = no_input_devices;
     input_devices.keyDown = scripted_key_down;
+}
+
+InputSet code_entry_input(const CodeEntry& entry) {
+    return entry.isDirection ? direction_input(entry.direction) : button_input(entry.button);
 }
 
 bool parse_inputs(const std::string& text, InputSet* inputs) {
@@ -74,10 +78,10 @@ bool parse_inputs(const std::string& text, InputSet* inputs) {
         size_t end = text.find('+', start);
         std::string name = text.substr(start, end == std::string::npos ? end : end - start);
         InputSet found = no_input;
-        for (int b = 0; b < button_count; ++b)
-            if (name == button_names[b]) found = button_input(LogicalButton(b));
-        for (int d = 0; d < direction_count; ++d)
-            if (name == direction_names[d]) found = direction_input(Direction(d));
+        for (LogicalButton b : all_buttons)
+            if (name == button_names[b]) found = button_input(b);
+        for (Direction d : all_directions)
+            if (name == direction_names[d]) found = direction_input(d);
         if (found == no_input) return false;
         *inputs |= found;
         if (end == std::string::npos) return true;
@@ -87,10 +91,10 @@ bool parse_inputs(const std::string& text, InputSet* inputs) {
 
 std::string format_inputs(InputSet inputs) {
     std::string text;
-    for (int b = 0; b < button_count; ++b)
-        if (inputs & button_input(LogicalButton(b))) text += std::string("+") + button_names[b];
-    for (int d = 0; d < direction_count; ++d)
-        if (inputs & direction_input(Direction(d))) text += std::string("+") + direction_names[d];
+    for (LogicalButton b : all_buttons)
+        if (inputs & button_input(b)) text += std::string("+") + button_names[b];
+    for (Direction d : all_directions)
+        if (inputs & direction_input(d)) text += std::string("+") + direction_names[d];
     return text.empty() ? "-" : text.substr(1);
 }
 

@@ -15,10 +15,10 @@
 using InputSet = unsigned;
 constexpr InputSet no_input = 0;
 constexpr InputSet button_input(LogicalButton button) {
-    return 1u << button;
+    return 1u << control_number(button);
 }
 constexpr InputSet direction_input(Direction direction) {
-    return 1u << (button_count + direction);
+    return 1u << (button_count + control_number(direction));
 }
 
 // What the scripted keyboard reports as held; sample_input reads it through input_devices.
@@ -26,6 +26,10 @@ extern InputSet scripted_inputs;
 // Routes input_devices to scripted_inputs: the keyboard with its default bindings (an input
 // bound to no key by default gets a key of its own), no game pad.
 void use_scripted_input();
+
+struct CodeEntry;
+// The input that types one entry of the switch menu's access code.
+InputSet code_entry_input(const CodeEntry& entry);
 
 // "-" for nothing, or input names joined by '+' ("Mark+Left").
 bool parse_inputs(const std::string& text, InputSet* inputs);

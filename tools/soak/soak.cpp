@@ -152,7 +152,7 @@ struct InputRun {
 InputRun run;
 
 InputSet random_direction() {
-    return direction_input(static_cast<Direction>(uniform(0, direction_count - 1)));
+    return direction_input(all_directions[uniform(0, direction_count - 1)]);
 }
 
 void start_random_run() {
@@ -162,22 +162,22 @@ void start_random_run() {
     if (pick < 25) {
         run.held = random_direction();
         if (uniform(0, 2) == 0) run.held |= random_direction();
-        if (uniform(0, 3) == 0) run.held |= button_input(FastForward);
+        if (uniform(0, 3) == 0) run.held |= button_input(LogicalButton::FastForward);
         run.ticksLeft = uniform(3, 40);
     } else if (pick < 37) {
-        run.held = button_input(Mark);
+        run.held = button_input(LogicalButton::Mark);
         run.ticksLeft = uniform(1, 3);
     } else if (pick < 47) {
-        run.held = button_input(Advantage);
+        run.held = button_input(LogicalButton::Advantage);
         run.ticksLeft = uniform(1, 3);
     } else if (pick < 55) {
-        run.held = button_input(FastForward);
+        run.held = button_input(LogicalButton::FastForward);
         run.ticksLeft = uniform(5, 90);
     } else if (pick < 59) {
-        run.held = uniform(0, 1) ? button_input(Pause) : random_direction();
+        run.held = uniform(0, 1) ? button_input(LogicalButton::Pause) : random_direction();
         run.ticksLeft = uniform(1, 3);
     } else if (pick < 61) {
-        run.held = button_input(static_cast<LogicalButton>(uniform(0, button_count - 1)));
+        run.held = button_input(all_buttons[uniform(0, button_count - 1)]);
         run.ticksLeft = uniform(1, 20);
     } else if (pick < 80) {
         run.hunting = true;
@@ -192,18 +192,19 @@ void start_random_run() {
 InputSet walk_toward(float x, float y) {
     const GameState& g = game_state;
     InputSet held = no_input;
-    if (x < g.playerX - 0.1f) held |= direction_input(Left);
-    if (x > g.playerX + 0.1f) held |= direction_input(Right);
-    if (y < g.playerY - 0.1f) held |= direction_input(Up);
-    if (y > g.playerY + 0.1f) held |= direction_input(Down);
+    if (x < g.playerX - 0.1f) held |= direction_input(Direction::Left);
+    if (x > g.playerX + 0.1f) held |= direction_input(Direction::Right);
+    if (y < g.playerY - 0.1f) held |= direction_input(Direction::Up);
+    if (y > g.playerY + 0.1f) held |= direction_input(Direction::Down);
     return held;
 }
 
 InputSet hunt(InputSet previous) {
     const GameState& g = game_state;
-    if (!in_game || g.puzzleDepth == 0) return uniform(0, 30) == 0 ? button_input(Mark) : no_input;
+    if (!in_game || g.puzzleDepth == 0)
+        return uniform(0, 30) == 0 ? button_input(LogicalButton::Mark) : no_input;
     // A button is a press only after a tick without it.
-    bool markFree = !(previous & button_input(Mark));
+    bool markFree = !(previous & button_input(LogicalButton::Mark));
     int nearest = g.puzzleFront + g.puzzleDepth - 1;
     int landing = nearest + 1;
     int col = cell_col(g.playerX);
@@ -211,26 +212,26 @@ InputSet hunt(InputSet previous) {
         for (int c = 0; c < g.platformWidth; ++c)
             if (g.puzzle[g.puzzleDepth - 1][c] != CubeType::NoCube) col = c;
     if (g.markPlaced) {
-        if (g.stepTimer == 0 && markFree) return button_input(Mark);
+        if (g.stepTimer == 0 && markFree) return button_input(LogicalButton::Mark);
         return walk_toward(g.markCol + 0.5f, g.markRow + 1.5f);
     }
     if (landing >= g.platformLength) return walk_toward(col + 0.5f, g.platformLength - 0.5f);
     if (cell_row(g.playerY) == landing && cell_col(g.playerX) == col && markFree)
-        return button_input(Mark);
+        return button_input(LogicalButton::Mark);
     InputSet held = walk_toward(col + 0.5f, landing + 0.5f);
     for (const auto& row : g.cells)
         for (CellState cell : row)
-            if (cell == GreenMark && uniform(0, 20) == 0) return held | button_input(Advantage);
+            if (cell == GreenMark && uniform(0, 20) == 0)
+                return held | button_input(LogicalButton::Advantage);
     return held;
 }
 
 InputSet next_input(InputSet previous) {
     if (run.codeEntry >= 0) {
         // One entry per two ticks, Interrupt held throughout.
-        const CodeEntry& entry = switch_menu_code[run.codeEntry / 2];
-        InputSet key = entry.isDirection ? direction_input(static_cast<Direction>(entry.index))
-                                         : button_input(static_cast<LogicalButton>(entry.index));
-        InputSet held = button_input(Interrupt) | (run.codeEntry % 2 == 0 ? key : no_input);
+        InputSet key = code_entry_input(switch_menu_code[run.codeEntry / 2]);
+        InputSet held =
+            button_input(LogicalButton::Interrupt) | (run.codeEntry % 2 == 0 ? key : no_input);
         if (++run.codeEntry == 2 * switch_menu_code_length) run.codeEntry = -1;
         return held;
     }

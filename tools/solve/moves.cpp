@@ -131,10 +131,10 @@ void nearest_step(const Distances& d, int* row, int* col) {
 // The directions along the signs of dx and dy: negative is left or up.
 InputSet heading(int dx, int dy) {
     InputSet inputs = no_input;
-    if (dx < 0) inputs |= direction_input(Left);
-    if (dx > 0) inputs |= direction_input(Right);
-    if (dy < 0) inputs |= direction_input(Up);
-    if (dy > 0) inputs |= direction_input(Down);
+    if (dx < 0) inputs |= direction_input(Direction::Left);
+    if (dx > 0) inputs |= direction_input(Direction::Right);
+    if (dy < 0) inputs |= direction_input(Direction::Up);
+    if (dy > 0) inputs |= direction_input(Direction::Down);
     return inputs;
 }
 
@@ -308,20 +308,22 @@ bool sweep_tick(Sweeper* s, const SearchMode& mode, MovePlay* move) {
     const Target& t = s->targets[s->at];
     const InputSet across = sweep_across(*s);
     const bool inRow = player_row() == t.row;
-    const bool free = !input_state.held[Mark];
+    const bool free = !input_state.held[LogicalButton::Mark];
     if (s->phase == 0 && free &&
-        try_tick(across | (inRow ? no_input : direction_input(Up)) | button_input(Mark), mode, move,
-                 [&t] { return mark_placed_at(t.row, t.col); })) {
+        try_tick(across | (inRow ? no_input : direction_input(Direction::Up)) |
+                     button_input(LogicalButton::Mark),
+                 mode, move, [&t] { return mark_placed_at(t.row, t.col); })) {
         s->phase = 1;
         return true;
     }
     const bool pressing = (s->phase == -2 || s->phase == 2) && free;
-    const InputSet press = pressing ? button_input(Mark) : no_input;
+    const InputSet press = pressing ? button_input(LogicalButton::Mark) : no_input;
     // Up to the border, not over it: the next target's place is tried each tick.
     if (s->phase == 0 && !inRow &&
-        try_tick(across | direction_input(Up), mode, move, [&t] { return player_row() != t.row; }))
+        try_tick(across | direction_input(Direction::Up), mode, move,
+                 [&t] { return player_row() != t.row; }))
         return true;
-    play_tick(across | press | (inRow ? direction_input(Down) : no_input), mode, move);
+    play_tick(across | press | (inRow ? direction_input(Direction::Down) : no_input), mode, move);
     if (move->failed || move->ended) return false;
     if (pressing || s->phase == -1 || s->phase == 1 || s->phase == 3) ++s->phase;
     if (s->phase == 4) {
@@ -347,8 +349,9 @@ void sweep(int col, int dir, const SearchMode& mode, MovePlay* move) {
         if (!sweep_tick(&s, mode, move)) return;
     // Out of the landing row and still until the roll completes.
     while (!move->failed && !move->ended && g.stepTimer == 0 && g.puzzleFront == front)
-        play_tick(landing_cell(player_row(), player_col()) ? direction_input(Down) : no_input, mode,
-                  move);
+        play_tick(landing_cell(player_row(), player_col()) ? direction_input(Direction::Down)
+                                                           : no_input,
+                  mode, move);
 }
 
 // A cell without a mark that the player can walk to.
@@ -440,8 +443,8 @@ void place_in(int row, int col, bool arm, const SearchMode& mode, MovePlay* move
         bool inside = player_row() == row && player_col() == col;
         step = inside ? no_input : step_toward(&route);
         if (!inside && step == no_input) break;
-        if (!input_state.held[Mark]) {
-            if (try_tick(step | button_input(Mark), mode, move, placed)) break;
+        if (!input_state.held[LogicalButton::Mark]) {
+            if (try_tick(step | button_input(LogicalButton::Mark), mode, move, placed)) break;
             if (inside) {
                 move->failed = true;
                 return;
@@ -456,7 +459,8 @@ void place_in(int row, int col, bool arm, const SearchMode& mode, MovePlay* move
     }
     if (!arm) return;
     play_tick(step, mode, move);
-    if (!move->failed && !move->ended) play_tick(step | button_input(Mark), mode, move);
+    if (!move->failed && !move->ended)
+        play_tick(step | button_input(LogicalButton::Mark), mode, move);
 }
 
 } // namespace
@@ -488,10 +492,10 @@ MovePlay play_move(const Move& move, const SearchMode& mode) {
         place_in(move.row, move.col, move.kind == ArmAt, mode, &play);
         break;
     case ArmMark:
-        press(Mark, mode, &play);
+        press(LogicalButton::Mark, mode, &play);
         break;
     case Blast:
-        press(Advantage, mode, &play);
+        press(LogicalButton::Advantage, mode, &play);
         break;
     case WaitAt:
         wait_at(move.row, move.col, move.atX, move.atY, mode, &play);
