@@ -1,40 +1,116 @@
 // The page's pace in headless Chromium with SwiftShader: ticks and frames a second on the title
 // screen and in a busy stage (the won game's last stage, watched at 1x from tick 200000 or
-// FROM_TICK), and the page's download size with gzip. Usage: node --experimental-websocket
-// bench/web_pace.mjs PAGE_FOLDER [SECONDS [FROM_TICK]]
+// FROM_TICK), and the page's download size with gzip. Run with --help for the options.
 import { launch, sleep } from '../tests/web/browser.mjs';
 import { serve } from '../tools/web/serve.mjs';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-const [folder, secondsText = '10', fromText = '200000'] = process.argv.slice(2);
-const seconds = Number(secondsText);
-const from = Number(fromText);
-if (!folder || !(seconds > 0) || !(from >= 5000 && from < 208000)) {
-  console.error('usage: web_pace.mjs PAGE_FOLDER [SECONDS [FROM_TICK]]');
+const usage = 'usage: node --experimental-websocket bench/web_pace.mjs [--size WxH] [--cpus LIST] ' +
+  '[--draws] PAGE_FOLDER [SECONDS [FROM_TICK]]';
+const help = `${usage}
+  --size WxH   the canvas's drawing size in pixels (640x480); the page's panel stays beside it
+  --cpus LIST  Chromium and all it starts pinned to these CPUs, as taskset -c takes them ("0,1")
+  --draws      also count the WebGL draw calls a frame (a counting hook around them)
+  SECONDS      how long each stretch is measured (10); FROM_TICK where the busy stretch starts
+               (200000, from 5000 to 207999)`;
+
+// The page's canvas takes the window's width less the panel's 320 pixels, at most 1920 x 1080.
+const panelWidth = 320;
+const maxFramePixels = 1920 * 1080;
+
+function bad(message) {
+  console.error(`web_pace.mjs: ${message}`);
+  console.error(usage);
   process.exit(2);
 }
 
+function parseArguments(args) {
+  const options = { width: 640, height: 480, cpus: undefined, draws: false, rest: [] };
+  for (let i = 0; i < args.length; ++i) {
+    const arg = args[i];
+    if (arg === '--help') {
+      console.log(help);
+      process.exit(0);
+    } else if (arg === '--size') {
+      const match = /^([0-9]{1,4})x([0-9]{1,4})$/.exec(args[++i] || '');
+      if (!match) bad('--size needs WIDTHxHEIGHT, such as 1280x960');
+      options.width = Number(match[1]);
+      options.height = Number(match[2]);
+      // A canvas as tall as it is wide or taller puts the panel below it, out of the measure.
+      if (options.width < 320 || options.height < 240 || options.width <= options.height ||
+          options.width * options.height > maxFramePixels)
+        bad('--size must be at least 320x240, wider than tall, and at most 1920 x 1080 pixels');
+    } else if (arg === '--cpus') {
+      options.cpus = args[++i] || '';
+      if (!/^[0-9]+(-[0-9]+)?(,[0-9]+(-[0-9]+)?)*$/.test(options.cpus))
+        bad('--cpus needs a list of CPUs such as 0,1 or 0-3');
+    } else if (arg === '--draws') {
+      options.draws = true;
+    } else if (arg.startsWith('--')) {
+      bad(`unknown option "${arg}"`);
+    } else {
+      options.rest.push(arg);
+    }
+  }
+  return options;
+}
+
+const options = parseArguments(process.argv.slice(2));
+const [folder, secondsText = '10', fromText = '200000', extra] = options.rest;
+const seconds = Number(secondsText);
+const from = Number(fromText);
+if (!folder || extra !== undefined) bad("needs the page's folder, and at most SECONDS and FROM_TICK");
+if (!(seconds > 0)) bad(`SECONDS must be a number above 0, not "${secondsText}"`);
+if (!(Number.isInteger(from) && from >= 5000 && from < 208000))
+  bad(`FROM_TICK must be a whole number from 5000 to 207999, not "${fromText}"`);
+
+// Counts every WebGL draw call the page makes, before the page's own script runs.
+const drawCounter = `(() => {
+  window.webPaceDraws = 0;
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    const context = getContext.apply(this, args);
+    if (context && context.drawArrays && !context.webPaceCounted) {
+      context.webPaceCounted = true;
+      for (const name of ['drawArrays', 'drawElements']) {
+        const draw = context[name].bind(context);
+        context[name] = (...a) => { ++window.webPaceDraws; return draw(...a); };
+      }
+    }
+    return context;
+  };
+})()`;
+
 const counter = (name) => `Module.ccall('${name}', 'number', [], [])`;
 const sample = (browser) =>
-  browser.evaluate(`[performance.now(), ${counter('web_frames_drawn')}, ${counter('web_watched_ticks')}]`);
+  browser.evaluate(`[performance.now(), ${counter('web_frames_drawn')}, ${counter('web_watched_ticks')},
+                     window.webPaceDraws || 0]`);
 
 // Frames and ticks a second over SECONDS of the page as it is.
 async function pace(browser) {
-  const [t0, f0, k0] = await sample(browser);
+  const [t0, f0, k0, d0] = await sample(browser);
   await sleep(seconds * 1000);
-  const [t1, f1, k1] = await sample(browser);
+  const [t1, f1, k1, d1] = await sample(browser);
   const per = (a, b) => ((b - a) * 1000 / (t1 - t0)).toFixed(1);
-  return { frames: per(f0, f1), ticks: per(k0, k1) };
+  const draws = options.draws ? `, ${((d1 - d0) / Math.max(1, f1 - f0)).toFixed(1)} draws/frame` : '';
+  return { frames: per(f0, f1), ticks: per(k0, k1), draws };
+}
+
+// The canvas's drawing size must be the one asked for, or the figures measure another.
+async function checkCanvas(browser) {
+  const size = await browser.evaluate(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+  if (size[0] !== options.width || size[1] !== options.height)
+    throw new Error(`the canvas is ${size[0]}x${size[1]}, not ${options.width}x${options.height}`);
 }
 
 const server = await serve(folder);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await launch();
+const browser = await launch({ cpus: options.cpus });
 try {
-  // The canvas fills the page's window beside the panel: 640 x 480 here.
-  await browser.viewport(960, 480);
+  await browser.viewport(options.width + panelWidth, options.height);
+  if (options.draws) await browser.send('Page.addScriptToEvaluateOnNewDocument', { source: drawCounter });
   await browser.navigate(base + '?play=won-game&speed=0');
   await browser.waitFor(`window.vorkane && window.vorkane.state === 'running'`, 60, 'the page');
   // The page itself slows down to 16x near the tick and to 1x at it, so every run watches the
@@ -47,14 +123,16 @@ try {
   })()`);
   await browser.waitFor(`${counter('web_watched_ticks')} >= ${from}`, 120, `tick ${from}`);
   await sleep(1000);
+  await checkCanvas(browser);
   const busy = await pace(browser);
-  console.log(`busy stage from tick ${from}: ${busy.ticks} ticks/s, ${busy.frames} frames/s`);
+  console.log(`canvas ${options.width}x${options.height}${options.cpus ? `, CPUs ${options.cpus}` : ''}`);
+  console.log(`busy stage from tick ${from}: ${busy.ticks} ticks/s, ${busy.frames} frames/s${busy.draws}`);
 
   await browser.navigate(base);
   await browser.waitFor(`window.vorkane && window.vorkane.state === 'running'`, 60, 'the title');
   await sleep(1000);
   const title = await pace(browser);
-  console.log(`greeting and title: ${title.frames} frames/s`);
+  console.log(`greeting and title: ${title.frames} frames/s${title.draws}`);
 } finally {
   await browser.close();
   server.close();
