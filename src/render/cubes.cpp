@@ -1,5 +1,6 @@
 // The raised block, the rolling puzzle cubes, capture flashes with their light columns, and
 // falling pieces.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
@@ -33,6 +34,7 @@ void draw_translucent_cube(CubeType type) {
     enable_alpha_blend();
     glDepthMask(GL_FALSE);
     draw_unit_cube();
+    batch_flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -117,6 +119,8 @@ void draw_cube_field(bool withGlow) {
     const GameState& g = game_state;
     const ViewVolume view = current_view_volume();
     const float width = static_cast<float>(g.platformWidth);
+    // Cubes of one texture in a row go in one draw; a change of texture or state breaks it.
+    batch_begin();
     glPushMatrix();
     for (int i = 0; i < g.platformLength; ++i) {
         // All a row draws stays within this box: rolling cubes tip into the next row, light
@@ -139,10 +143,12 @@ void draw_cube_field(bool withGlow) {
         glTranslatef(0, 0, 1);
     }
     glPopMatrix();
+    batch_end();
 }
 
 void draw_debris() {
     const ViewVolume view = current_view_volume();
+    batch_begin();
     for (const DebrisPiece& piece : game_state.debris) {
         if (!piece.active) continue;
         // The piece tumbles about one of its edges, so it stays within this box.
@@ -153,9 +159,15 @@ void draw_debris() {
         glTranslatef(piece.col, piece.height, piece.row);
         glRotatef(piece.angle, 1, 0, 0);
         bind_cube_texture(piece.type, false);
-        if (piece.type == CubeType::Hidden) enable_alpha_blend();
-        draw_unit_cube();
-        glDisable(GL_BLEND);
+        if (piece.type == CubeType::Hidden) {
+            enable_alpha_blend();
+            draw_unit_cube();
+            batch_flush();
+            glDisable(GL_BLEND);
+        } else {
+            draw_unit_cube();
+        }
         glPopMatrix();
     }
+    batch_end();
 }

@@ -1,6 +1,7 @@
 #include "render/render.h"
 
 #include "game/game.h"
+#include "render/batch.h"
 #include "render/text_gl.h"
 
 #include <GL/gl.h>
@@ -88,11 +89,13 @@ static void draw_status() {
 static void draw_messages() {
     begin_text();
     glColor4f(1, 1, 1, 1);
+    batch_begin();
     for (const MessageLine& line : game_state.messages) {
         if (!line.active || line.pos >= 10) continue;
         int length = static_cast<int>(strnlen(line.text, sizeof line.text));
         draw_text_run(line.text, length, 10, 60 + line.pos * 20, left_run(20, 14));
     }
+    batch_end();
     end_text();
 }
 
@@ -171,6 +174,7 @@ static void draw_perfect() {
         glPopMatrix();
     } else if (m > perfect_reward_at) {
         // The letters drop in one by one, first to last, from twice their size.
+        batch_begin();
         for (int i = 0; i < length; ++i) {
             int r = length - 1 - i;
             float f = (zoomed - static_cast<float>(r) * 0.1f) * 3;
@@ -182,6 +186,7 @@ static void draw_perfect() {
                           centred_run(64, 60));
             glPopMatrix();
         }
+        batch_end();
     } else {
         draw_centred_announcement(text, m >= 1 ? 1 : m);
     }

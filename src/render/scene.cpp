@@ -1,4 +1,5 @@
 // The game frame: camera, light and material, and the passes in their fixed order.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
@@ -54,7 +55,7 @@ float bonus_row_slide() {
 }
 
 void bind_texture(TextureId id) {
-    glBindTexture(GL_TEXTURE_2D, textures[id]);
+    batch_texture(textures[id]);
 }
 
 ViewVolume current_view_volume() {
@@ -97,11 +98,13 @@ bool outside_view(const ViewVolume& view, Vec3f lo, Vec3f hi) {
 }
 
 void enable_alpha_blend() {
+    batch_flush();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void begin_light_glow() {
+    batch_flush();
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -109,6 +112,7 @@ void begin_light_glow() {
 }
 
 void end_light_glow() {
+    batch_flush();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
