@@ -12,7 +12,8 @@ const usage = 'usage: node --experimental-websocket bench/web_pace.mjs [--size W
 const help = `${usage}
   --size WxH   the canvas's drawing size in pixels (640x480); the page's panel stays beside it
   --cpus LIST  Chromium and all it starts pinned to these CPUs, as taskset -c takes them ("0,1")
-  --draws      also count the WebGL draw calls a frame (a counting hook around them)
+  --draws      also count the WebGL draw calls a frame and time the page's own frame callback
+               (hooks around them)
   SECONDS      how long each stretch is measured (10); FROM_TICK where the busy stretch starts
                (200000, from 5000 to 207999)`;
 
@@ -66,9 +67,16 @@ if (!(seconds > 0)) bad(`SECONDS must be a number above 0, not "${secondsText}"`
 if (!(Number.isInteger(from) && from >= 5000 && from < 208000))
   bad(`FROM_TICK must be a whole number from 5000 to 207999, not "${fromText}"`);
 
-// Counts every WebGL draw call the page makes, before the page's own script runs.
+// Counts every WebGL draw call the page makes, and the milliseconds spent in its animation frame
+// callbacks (the rules, the drawing calls and the emulation of GL), before the page's own script runs.
 const drawCounter = `(() => {
   window.webPaceDraws = 0;
+  window.webPaceScript = 0;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const start = performance.now();
+    try { callback(time); } finally { window.webPaceScript += performance.now() - start; }
+  });
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (...args) {
     const context = getContext.apply(this, args);
@@ -86,15 +94,17 @@ const drawCounter = `(() => {
 const counter = (name) => `Module.ccall('${name}', 'number', [], [])`;
 const sample = (browser) =>
   browser.evaluate(`[performance.now(), ${counter('web_frames_drawn')}, ${counter('web_watched_ticks')},
-                     window.webPaceDraws || 0]`);
+                     window.webPaceDraws || 0, window.webPaceScript || 0]`);
 
 // Frames and ticks a second over SECONDS of the page as it is.
 async function pace(browser) {
-  const [t0, f0, k0, d0] = await sample(browser);
+  const [t0, f0, k0, d0, s0] = await sample(browser);
   await sleep(seconds * 1000);
-  const [t1, f1, k1, d1] = await sample(browser);
+  const [t1, f1, k1, d1, s1] = await sample(browser);
   const per = (a, b) => ((b - a) * 1000 / (t1 - t0)).toFixed(1);
-  const draws = options.draws ? `, ${((d1 - d0) / Math.max(1, f1 - f0)).toFixed(1)} draws/frame` : '';
+  const frames = Math.max(1, f1 - f0);
+  const draws = options.draws ?
+    `, ${((d1 - d0) / frames).toFixed(1)} draws/frame, ${((s1 - s0) / frames).toFixed(2)} ms of script/frame` : '';
   return { frames: per(f0, f1), ticks: per(k0, k1), draws };
 }
 
