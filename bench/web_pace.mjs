@@ -15,7 +15,7 @@ const help = `${usage}
   --draws      also count the WebGL draw calls a frame and time the page's own frame callback
                (hooks around them)
   SECONDS      how long each stretch is measured (10); FROM_TICK where the busy stretch starts
-               (200000, from 5000 to 207999)`;
+               (200000, from 5000 on; the stretch must end within the won game)`;
 
 // The page's canvas takes the window's width less the panel's 320 pixels, at most 1920 x 1080.
 const panelWidth = 320;
@@ -64,8 +64,8 @@ const seconds = Number(secondsText);
 const from = Number(fromText);
 if (!folder || extra !== undefined) bad("needs the page's folder, and at most SECONDS and FROM_TICK");
 if (!(seconds > 0)) bad(`SECONDS must be a number above 0, not "${secondsText}"`);
-if (!(Number.isInteger(from) && from >= 5000 && from < 208000))
-  bad(`FROM_TICK must be a whole number from 5000 to 207999, not "${fromText}"`);
+if (!(Number.isInteger(from) && from >= 5000))
+  bad(`FROM_TICK must be a whole number from 5000 on, not "${fromText}"`);
 
 // Counts every WebGL draw call the page makes, and the milliseconds spent in its animation frame
 // callbacks (the rules, the drawing calls and the emulation of GL), before the page's own script runs.
@@ -123,11 +123,17 @@ try {
   if (options.draws) await browser.send('Page.addScriptToEvaluateOnNewDocument', { source: drawCounter });
   await browser.navigate(base + '?play=won-game&speed=0');
   await browser.waitFor(`window.vorkane && window.vorkane.state === 'running'`, 60, 'the page');
-  // The page itself slows down to 16x near the tick and to 1x at it, so every run watches the
-  // same stretch of the game, give or take a frame's 48 ticks.
+  // The stretch, with a second to settle, must end before the game does: at 1x, 50 ticks a second.
+  const length = await browser.evaluate(counter('web_recording_ticks'));
+  if (from + (seconds + 2) * 50 > length)
+    throw new Error(`the won game has ${length} ticks: FROM_TICK and SECONDS must end before it`);
+  // The page itself slows down as it nears the tick, to 1x at it, so every run watches the same
+  // stretch of the game, give or take a frame's ticks. As fast as it goes, one frame may run
+  // 15000 ticks; then each frame's speed takes it a hundredth of the way left.
   await browser.evaluate(`(function slow() {
     const ticks = ${counter('web_watched_ticks')};
-    const speed = ticks >= ${from} ? 1 : ticks >= ${from - 5000} ? 16 : 0;
+    const left = ${from} - ticks;
+    const speed = left <= 0 ? 1 : left > 30000 ? 0 : Math.max(1, Math.floor(left / 100));
     Module.ccall('web_set_watch_speed', null, ['number'], [speed]);
     if (speed !== 1) requestAnimationFrame(slow);
   })()`);
@@ -135,6 +141,7 @@ try {
   await sleep(1000);
   await checkCanvas(browser);
   const busy = await pace(browser);
+  if (Number(busy.frames) === 0) throw new Error(`no frame drawn in ${seconds} s of the busy stage`);
   console.log(`canvas ${options.width}x${options.height}${options.cpus ? `, CPUs ${options.cpus}` : ''}`);
   console.log(`busy stage from tick ${from}: ${busy.ticks} ticks/s, ${busy.frames} frames/s${busy.draws}`);
 
@@ -143,10 +150,14 @@ try {
   await sleep(1000);
   const title = await pace(browser);
   console.log(`greeting and title: ${title.frames} frames/s${title.draws}`);
+} catch (error) {
+  console.error(`web_pace.mjs: ${error.message}`);
+  process.exitCode = 1;
 } finally {
   await browser.close();
   server.close();
 }
+if (process.exitCode) process.exit();
 
 let total = 0;
 for (const name of readdirSync(folder).sort()) {
