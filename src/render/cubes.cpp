@@ -8,6 +8,9 @@
 
 namespace {
 
+// True while the field's walk writes only the depth of the hidden cubes.
+bool hidden_depth_only = false;
+
 // Where the roll's pivot, the cell's near bottom edge, lies in the cube's own frame after
 // rollPhase quarter turns.
 constexpr float roll_pivot[4][3] = {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}};
@@ -15,7 +18,7 @@ constexpr float roll_pivot[4][3] = {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}};
 // A row of the block grows out of the floor over one second, one row every 0.2 s.
 void draw_raised_cube(int row) {
     const float a = game_state.waveClock - static_cast<float>(row + 2) * 0.2f;
-    if (a <= 0) return;
+    if (a <= 0 || hidden_depth_only) return;
     glPushMatrix();
     glScalef(1, a > 1 ? 1 : a, 1);
     bind_texture(TexFace);
@@ -27,7 +30,8 @@ void draw_raised_cube(int row) {
 // Only the hidden cube's picture has alpha: the others are opaque, and blending them would give
 // the very same pixels more slowly.
 void draw_translucent_cube(CubeType type) {
-    if (type != CubeType::Hidden) {
+    if (hidden_depth_only && type != CubeType::Hidden) return;
+    if (type != CubeType::Hidden || hidden_depth_only) {
         draw_unit_cube();
         return;
     }
@@ -144,6 +148,15 @@ void draw_cube_field(bool withGlow) {
     }
     glPopMatrix();
     batch_end();
+}
+
+void draw_hidden_cube_depth() {
+    batch_flush();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    hidden_depth_only = true;
+    draw_cube_field(false);
+    hidden_depth_only = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void draw_debris() {

@@ -151,14 +151,30 @@ void draw_end_wall() {
 void draw_platform(PlatformPass pass) {
     glPushMatrix();
     const bool split = bonus_count_running(game_state);
-    // The floor is a backdrop: painted without depth, covered by everything after it.
-    if (!split) glDisable(GL_DEPTH_TEST);
+    // Where no reflection lies under it, the translucent floor adds the floor to itself at half
+    // opacity, giving the floor again; so it is drawn only where the reflection wrote depth, its
+    // fragments at the far plane passing where something nearer is. It writes no depth.
+    const bool overReflection = !split && pass == FloorOverDrawnReflection;
+    if (overReflection) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glDepthRange(1, 1);
+        glDepthMask(GL_FALSE);
+    } else if (!split) {
+        // The floor is a backdrop: painted without depth, covered by everything after it.
+        glDisable(GL_DEPTH_TEST);
+    }
     batch_begin();
     if (split)
         draw_split_platform(pass);
     else
         draw_rows(draw_row_floor, 0, game_state.platformLength);
     batch_end();
+    if (overReflection) {
+        glDepthMask(GL_TRUE);
+        glDepthRange(0, 1);
+        glDepthFunc(GL_LESS);
+    }
     if (!split) glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }
