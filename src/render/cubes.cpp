@@ -1,11 +1,15 @@
 // The raised block, the rolling puzzle cubes, capture flashes with their light columns, and
 // falling pieces.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
 #include <GL/gl.h>
 
 namespace {
+
+// True while the field's walk writes only the depth of the hidden cubes.
+bool hidden_depth_only = false;
 
 // Where the roll's pivot, the cell's near bottom edge, lies in the cube's own frame after
 // rollPhase quarter turns.
@@ -14,7 +18,7 @@ constexpr float roll_pivot[4][3] = {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}};
 // A row of the block grows out of the floor over one second, one row every 0.2 s.
 void draw_raised_cube(int row) {
     const float a = game_state.waveClock - static_cast<float>(row + 2) * 0.2f;
-    if (a <= 0) return;
+    if (a <= 0 || hidden_depth_only) return;
     glPushMatrix();
     glScalef(1, a > 1 ? 1 : a, 1);
     bind_texture(TexFace);
@@ -26,13 +30,15 @@ void draw_raised_cube(int row) {
 // Only the hidden cube's picture has alpha: the others are opaque, and blending them would give
 // the very same pixels more slowly.
 void draw_translucent_cube(CubeType type) {
-    if (type != CubeType::Hidden) {
+    if (hidden_depth_only && type != CubeType::Hidden) return;
+    if (type != CubeType::Hidden || hidden_depth_only) {
         draw_unit_cube();
         return;
     }
     enable_alpha_blend();
     glDepthMask(GL_FALSE);
     draw_unit_cube();
+    batch_flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -117,6 +123,8 @@ void draw_cube_field(bool withGlow) {
     const GameState& g = game_state;
     const ViewVolume view = current_view_volume();
     const float width = static_cast<float>(g.platformWidth);
+    // Cubes of one texture in a row go in one draw; a change of texture or state breaks it.
+    batch_begin();
     glPushMatrix();
     for (int i = 0; i < g.platformLength; ++i) {
         // All a row draws stays within this box: rolling cubes tip into the next row, light
@@ -139,10 +147,21 @@ void draw_cube_field(bool withGlow) {
         glTranslatef(0, 0, 1);
     }
     glPopMatrix();
+    batch_end();
+}
+
+void draw_hidden_cube_depth() {
+    batch_flush();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    hidden_depth_only = true;
+    draw_cube_field(false);
+    hidden_depth_only = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void draw_debris() {
     const ViewVolume view = current_view_volume();
+    batch_begin();
     for (const DebrisPiece& piece : game_state.debris) {
         if (!piece.active) continue;
         // The piece tumbles about one of its edges, so it stays within this box.
@@ -153,9 +172,15 @@ void draw_debris() {
         glTranslatef(piece.col, piece.height, piece.row);
         glRotatef(piece.angle, 1, 0, 0);
         bind_cube_texture(piece.type, false);
-        if (piece.type == CubeType::Hidden) enable_alpha_blend();
-        draw_unit_cube();
-        glDisable(GL_BLEND);
+        if (piece.type == CubeType::Hidden) {
+            enable_alpha_blend();
+            draw_unit_cube();
+            batch_flush();
+            glDisable(GL_BLEND);
+        } else {
+            draw_unit_cube();
+        }
         glPopMatrix();
     }
+    batch_end();
 }

@@ -1,8 +1,11 @@
 // Marks on the floor with their spinning arrows, and the curtain over a breaking row.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
 #include <GL/gl.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -46,9 +49,16 @@ void draw_mark_squares() {
     glDisable(GL_LIGHTING);
     enable_alpha_blend();
     glDisable(GL_DEPTH_TEST);
-    for_each_cell([](CellState cell) {
-        if (set_mark_colour(cell, 0.5f)) draw_face_quad();
-    });
+    // One draw for the marks of each colour: they lie on cells of their own, so drawing one
+    // colour after another gives the same pixels as drawing them cell by cell.
+    for (CellState mark : {GreenMark, Marked, Armed}) {
+        set_mark_colour(mark, 0.5f);
+        batch_begin();
+        for_each_cell([mark](CellState cell) {
+            if (cell == mark) draw_face_quad();
+        });
+        batch_end();
+    }
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
@@ -68,8 +78,10 @@ void draw_row_break_glow() {
     glRotatef(-90, 1, 0, 0);
     glScalef(static_cast<float>(g.platformWidth), 1, height);
     // Four layers at one place, adding up to a brighter curtain.
+    batch_begin();
     for (int layer = 0; layer < 4; ++layer)
         draw_face_quad();
+    batch_end();
     glPopMatrix();
     end_light_glow();
 }

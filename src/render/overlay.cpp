@@ -1,6 +1,7 @@
 #include "render/render.h"
 
 #include "game/game.h"
+#include "render/batch.h"
 #include "render/text_gl.h"
 
 #include <GL/gl.h>
@@ -52,35 +53,47 @@ static void fade_to_black(float alpha) {
     glDisable(GL_BLEND);
 }
 
+// What one colour of the status boxes covers: the stage's box and the waves' boxes, white; their
+// insides, black, and the waves begun, blue.
+enum StatusLayer : int { StatusFrames, StatusBlack, StatusBlue };
+
+// The stage box and the wave boxes of one layer. A layer covers only boxes of the layers
+// before it, each its own frame, so a layer at a time gives the same pixels as a box at a time.
+static void draw_status_layer(StatusLayer layer) {
+    const GameState& g = game_state;
+    batch_begin();
+    if (layer == StatusFrames) draw_rectangle(10, 10, 40, 40);
+    if (layer == StatusBlack) draw_rectangle(12, 12, 36, 36);
+    for (int w = 0; w < rule_switches.waves; ++w) {
+        float x = 52.0f + 30.0f * static_cast<float>(w);
+        if (layer == StatusFrames)
+            draw_rectangle(x, 10, 27, 17);
+        else if ((layer == StatusBlue) == (w <= g.waveIndex))
+            draw_rectangle(x + 2, 12, 23, 13);
+    }
+    batch_end();
+}
+
 static void draw_status() {
     const GameState& g = game_state;
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
-    draw_rectangle(10, 10, 40, 40);
+    draw_status_layer(StatusFrames);
     glColor4f(0, 0, 0, 1);
-    draw_rectangle(12, 12, 36, 36);
+    draw_status_layer(StatusBlack);
+    glColor4f(0.4f, 0.4f, 1, 1);
+    draw_status_layer(StatusBlue);
+
+    // The stage's letter and the score lie on no box of the waves.
     begin_text();
     glColor4f(1, 1, 1, 1);
+    batch_begin();
     draw_text_run(&stage_table[g.stageIndex].label, 1, 14, 14, left_run(32, 32));
-    end_text();
-
-    for (int w = 0; w < rule_switches.waves; ++w) {
-        float x = 52.0f + 30.0f * static_cast<float>(w);
-        glColor4f(1, 1, 1, 1);
-        draw_rectangle(x, 10, 27, 17);
-        if (w <= g.waveIndex)
-            glColor4f(0.4f, 0.4f, 1, 1);
-        else
-            glColor4f(0, 0, 0, 1);
-        draw_rectangle(x + 2, 12, 23, 13);
-    }
-
-    begin_text();
-    glColor4f(1, 1, 1, 1);
     char score[16];
     std::snprintf(score, sizeof score, "%8d", g.score);
     draw_text_run(score, 8, 54, 32, left_run(20, 14));
+    batch_end();
     end_text();
 }
 
@@ -88,29 +101,43 @@ static void draw_status() {
 static void draw_messages() {
     begin_text();
     glColor4f(1, 1, 1, 1);
+    batch_begin();
     for (const MessageLine& line : game_state.messages) {
         if (!line.active || line.pos >= 10) continue;
         int length = static_cast<int>(strnlen(line.text, sizeof line.text));
         draw_text_run(line.text, length, 10, 60 + line.pos * 20, left_run(20, 14));
     }
+    batch_end();
     end_text();
 }
 
-// Fills from the right, one box per escape charged toward the next row loss.
+// The gauge's boxes from first to end, black frames or their insides.
+static void draw_gauge_boxes(int first, int end, bool frames) {
+    batch_begin();
+    for (int i = first; i < end; ++i) {
+        float x = 590.0f - 35.0f * static_cast<float>(i);
+        if (frames)
+            draw_rectangle(x, 455, 30, 10);
+        else
+            draw_rectangle(x + 2, 457, 26, 6);
+    }
+    batch_end();
+}
+
+// Fills from the right, one box per escape charged toward the next row loss. The boxes lie
+// apart, so the frames, then the charged insides, then the others give the same pixels as one
+// box after another.
 static void draw_escape_gauge() {
     const GameState& g = game_state;
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
-    for (int i = 0; i < g.escapesPerRow; ++i) {
-        float x = 590.0f - 35.0f * static_cast<float>(i);
-        glColor4f(0, 0, 0, 1);
-        draw_rectangle(x, 455, 30, 10);
-        if (i < g.escapeTally)
-            glColor4f(1, 0.5f, 0.5f, 1);
-        else
-            glColor4f(1, 1, 1, 1);
-        draw_rectangle(x + 2, 457, 26, 6);
-    }
+    const int charged = g.escapeTally < g.escapesPerRow ? g.escapeTally : g.escapesPerRow;
+    glColor4f(0, 0, 0, 1);
+    draw_gauge_boxes(0, g.escapesPerRow, true);
+    glColor4f(1, 0.5f, 0.5f, 1);
+    draw_gauge_boxes(0, charged, false);
+    glColor4f(1, 1, 1, 1);
+    draw_gauge_boxes(charged > 0 ? charged : 0, g.escapesPerRow, false);
 }
 
 static void draw_stage_intro() {
@@ -171,6 +198,7 @@ static void draw_perfect() {
         glPopMatrix();
     } else if (m > perfect_reward_at) {
         // The letters drop in one by one, first to last, from twice their size.
+        batch_begin();
         for (int i = 0; i < length; ++i) {
             int r = length - 1 - i;
             float f = (zoomed - static_cast<float>(r) * 0.1f) * 3;
@@ -182,6 +210,7 @@ static void draw_perfect() {
                           centred_run(64, 60));
             glPopMatrix();
         }
+        batch_end();
     } else {
         draw_centred_announcement(text, m >= 1 ? 1 : m);
     }

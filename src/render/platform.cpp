@@ -1,4 +1,5 @@
 // The drawing primitives and the platform: floor, body, bonus split and reward row.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
@@ -9,30 +10,21 @@ namespace {
 // Body walls reach this far below the floor.
 constexpr int wall_depth = 5;
 
-// The corners of the face quad moved by x along the x axis, inside a glBegin(GL_QUADS).
-void face_quad_vertices(float x) {
-    glTexCoord2f(0, 0);
-    glNormal3f(0, 1, 0);
-    glVertex3f(x, 0, 0);
-    glTexCoord2f(0, 1);
-    glNormal3f(0, 1, 0);
-    glVertex3f(x, 0, 1);
-    glTexCoord2f(1, 1);
-    glNormal3f(0, 1, 0);
-    glVertex3f(x + 1, 0, 1);
-    glTexCoord2f(1, 0);
-    glNormal3f(0, 1, 0);
-    glVertex3f(x + 1, 0, 0);
-}
+// The corners of a quad in drawing order take the texture's corners in this order.
+const float quad_texture[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
 // count face quads side by side along x from first, as face quads with a translate of one
-// between would lie, in one batch: a matrix change between quads would end the rasterizer's
-// batch each time, and the platform is hundreds of them.
+// between would lie, in one frame of reference: the platform is hundreds of them.
 void draw_quad_strip(int first, int count) {
-    glBegin(GL_QUADS);
-    for (int i = 0; i < count; ++i)
-        face_quad_vertices(static_cast<float>(first + i));
-    glEnd();
+    static const float up[3] = {0, 1, 0};
+    batch_begin();
+    const BatchFrame frame = batch_frame();
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>(first + i);
+        const float corners[4][3] = {{x, 0, 0}, {x, 0, 1}, {x + 1, 0, 1}, {x + 1, 0, 0}};
+        batch_quad(frame, corners, quad_texture, up);
+    }
+    batch_end();
 }
 
 // Every row from the current origin, one row apart; the caller's matrix ends after the last.
@@ -49,10 +41,12 @@ void draw_rows(void (*draw_row)(), int first, int end) {
 }
 
 void draw_body_rows_and_end_wall() {
+    batch_begin();
     glPushMatrix();
     draw_rows(draw_row_sides, 0, game_state.platformLength);
     if (game_state.platformLength > 0) draw_end_wall();
     glPopMatrix();
+    batch_end();
 }
 
 // The platform cut where the bonus count stands: counted rows sit one row nearer, the row being
@@ -91,7 +85,7 @@ void draw_face_quad() {
 }
 
 // The six face quads turned outward, as the face quad turned into place would give them, listed
-// directly so a cube is one batch.
+// directly so a cube takes one look at the matrix.
 void draw_unit_cube() {
     struct Face {
         GLfloat normal[3];
@@ -105,15 +99,11 @@ void draw_unit_cube() {
         {{-1, 0, 0}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}}},
         {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
     };
-    static const GLfloat texture[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    glBegin(GL_QUADS);
+    batch_begin();
+    const BatchFrame frame = batch_frame();
     for (const Face& face : faces)
-        for (int i = 0; i < 4; ++i) {
-            glTexCoord2fv(texture[i]);
-            glNormal3fv(face.normal);
-            glVertex3fv(face.corners[i]);
-        }
-    glEnd();
+        batch_quad(frame, face.corners, quad_texture, face.normal);
+    batch_end();
 }
 
 void draw_marker_triangle() {
@@ -160,14 +150,32 @@ void draw_end_wall() {
 
 void draw_platform(PlatformPass pass) {
     glPushMatrix();
-    if (bonus_count_running(game_state)) {
-        draw_split_platform(pass);
-    } else {
+    const bool split = bonus_count_running(game_state);
+    // Where no reflection lies under it, the translucent floor adds the floor to itself at half
+    // opacity, giving the floor again; so it is drawn only where the reflection wrote depth, its
+    // fragments at the far plane passing where something nearer is. It writes no depth.
+    const bool overReflection = !split && pass == FloorOverDrawnReflection;
+    if (overReflection) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glDepthRange(1, 1);
+        glDepthMask(GL_FALSE);
+    } else if (!split) {
         // The floor is a backdrop: painted without depth, covered by everything after it.
         glDisable(GL_DEPTH_TEST);
-        draw_rows(draw_row_floor, 0, game_state.platformLength);
-        glEnable(GL_DEPTH_TEST);
     }
+    batch_begin();
+    if (split)
+        draw_split_platform(pass);
+    else
+        draw_rows(draw_row_floor, 0, game_state.platformLength);
+    batch_end();
+    if (overReflection) {
+        glDepthMask(GL_TRUE);
+        glDepthRange(0, 1);
+        glDepthFunc(GL_LESS);
+    }
+    if (!split) glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }
 
@@ -187,6 +195,7 @@ void draw_reward_row() {
     if (!flying) return;
     float s = (m - perfect_reward_at) * 30;
     if (s < 0) s = 0;
+    batch_begin();
     glPushMatrix();
     glTranslatef(0, 0, static_cast<float>(game_state.platformLength) + s);
     draw_row_floor();
@@ -194,4 +203,5 @@ void draw_reward_row() {
     glTranslatef(0, 0, 1);
     draw_end_wall();
     glPopMatrix();
+    batch_end();
 }

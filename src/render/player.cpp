@@ -1,5 +1,6 @@
 // The player figure: boxes for torso, head and nose, two swinging legs, the stun blink and the
 // fall on its back after a lost game.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
@@ -59,12 +60,14 @@ void draw_player() {
         glRotatef(60, 0, 1, 0);
         glRotatef(-90, 1, 0, 0);
     }
+    batch_begin();
     draw_box(0, 0.5f, 0, 0.3f, 0.5f, 0.3f);    // torso
     draw_box(0, 1, 0, 0.2f, 0.3f, 0.2f);       // head
     draw_box(0, 1.1f, 0.1f, 0.1f, 0.1f, 0.3f); // nose
     const float swing = std::sin(g.footstepTime * 12.56636f) * 60;
     draw_leg(-0.1f, -swing);
     draw_leg(0.1f, swing);
+    batch_end();
     glPopMatrix();
     glEnable(GL_TEXTURE_2D);
 }

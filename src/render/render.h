@@ -27,14 +27,22 @@ void draw_row_floor();
 void draw_row_sides();
 void draw_end_wall(); // leaves the matrix rotated and moved
 // The platform's passes in the frame: the opaque floor with the walls that close the bonus
-// count's cuts, the translucent floor over the reflection, and the sides of the split platform.
-enum PlatformPass : int { FloorWithCutWalls, FloorOverReflection, SplitSides };
+// count's cuts, the translucent floor over the reflection (FloorOverDrawnReflection: only where
+// the reflection wrote depth, unless the platform is split), and the sides of the split platform.
+enum PlatformPass : int {
+    FloorWithCutWalls,
+    FloorOverReflection,
+    SplitSides,
+    FloorOverDrawnReflection
+};
 void draw_platform(PlatformPass pass);
 void draw_platform_body();
 void draw_reward_row();
 
 // Cubes, player, marks and effects.
 void draw_cube_field(bool withGlow);
+// The depth of the hidden cubes alone, which they do not write as they are drawn, and no colour.
+void draw_hidden_cube_depth();
 void draw_player();
 void draw_debris();
 void draw_mark_squares();

@@ -1,4 +1,5 @@
 // The game frame: camera, light and material, and the passes in their fixed order.
+#include "render/batch.h"
 #include "render/render.h"
 #include "render/render_local.h"
 
@@ -54,7 +55,7 @@ float bonus_row_slide() {
 }
 
 void bind_texture(TextureId id) {
-    glBindTexture(GL_TEXTURE_2D, textures[id]);
+    batch_texture(textures[id]);
 }
 
 ViewVolume current_view_volume() {
@@ -97,11 +98,13 @@ bool outside_view(const ViewVolume& view, Vec3f lo, Vec3f hi) {
 }
 
 void enable_alpha_blend() {
+    batch_flush();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void begin_light_glow() {
+    batch_flush();
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -109,6 +112,7 @@ void begin_light_glow() {
 }
 
 void end_light_glow() {
+    batch_flush();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
@@ -144,7 +148,14 @@ void draw_game_scene() {
     glScalef(1, -1, 1);
     glLightfv(GL_LIGHT0, GL_POSITION, light_position);
     glCullFace(GL_FRONT);
-    if (g.stageClearTime == 0) draw_cube_field(false);
+    // Seen from above the floor, everything of the reflection lies behind the floor and behind
+    // all that is drawn over it, so its depth can tell the translucent floor where it is.
+    const bool fromAbove = scene_eye.y > 0;
+    if (g.stageClearTime == 0) {
+        draw_cube_field(false);
+        // The translucent floor finds the reflection by its depth.
+        if (fromAbove) draw_hidden_cube_depth();
+    }
     if (g.playerDropZ >= 0) draw_player();
     glCullFace(GL_BACK);
     glPopMatrix();
@@ -154,7 +165,7 @@ void draw_game_scene() {
     bind_texture(TexFace);
     enable_alpha_blend();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_translucent);
-    draw_platform(FloorOverReflection);
+    draw_platform(fromAbove ? FloorOverDrawnReflection : FloorOverReflection);
     glDisable(GL_BLEND);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_opaque);
 

@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "game/game.h"
 #include "play/watch.h"
+#include "render/batch.h"
 #include "settings/settings.h"
 
 #include <GL/gl.h>
@@ -12,17 +13,18 @@
 // One atlas cell spans 1/16 of the texture in each direction.
 constexpr float cell_span = 0.0625f;
 
+// The unit square showing the texture from (u, v) to (u + span, v + span).
+static void draw_textured_unit_quad(float u, float v, float span) {
+    static const float corners[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    static const float facing[3] = {0, 0, 1};
+    const float texture[4][2] = {{u, v}, {u, v + span}, {u + span, v + span}, {u + span, v}};
+    batch_begin();
+    batch_quad(batch_frame(), corners, texture, facing);
+    batch_end();
+}
+
 void draw_unit_quad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, 0);
-    glEnd();
+    draw_textured_unit_quad(0, 0, 1);
 }
 
 void draw_glyph(char c) {
@@ -30,16 +32,7 @@ void draw_glyph(char c) {
     int n = static_cast<signed char>(c) - 32;
     float u = static_cast<float>(n % 16) * cell_span;
     float v = static_cast<float>(n / 16) * cell_span;
-    glBegin(GL_QUADS);
-    glTexCoord2f(u, v);
-    glVertex2f(0, 0);
-    glTexCoord2f(u, v + cell_span);
-    glVertex2f(0, 1);
-    glTexCoord2f(u + cell_span, v + cell_span);
-    glVertex2f(1, 1);
-    glTexCoord2f(u + cell_span, v);
-    glVertex2f(1, 0);
-    glEnd();
+    draw_textured_unit_quad(u, v, cell_span);
 }
 
 ScreenRect virtual_screen_rect(int width, int height, bool stretch) {
@@ -69,6 +62,7 @@ void use_virtual_screen() {
 }
 
 void begin_screen_drawing() {
+    batch_flush();
     use_virtual_screen();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -86,6 +80,7 @@ void scale_to_virtual_screen() {
 }
 
 void begin_text() {
+    batch_flush();
     glBindTexture(GL_TEXTURE_2D, textures[TexFont1]);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -93,11 +88,14 @@ void begin_text() {
 }
 
 void end_text() {
+    batch_flush();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }
 
 void draw_text_run(const char* text, int length, float x, float y, const RunStyle& style) {
+    // The run's glyphs go in one draw.
+    batch_begin();
     glPushMatrix();
     glTranslatef(x, y, 0);
     for (int i = 0; i < length; ++i) {
@@ -109,6 +107,7 @@ void draw_text_run(const char* text, int length, float x, float y, const RunStyl
         glTranslatef(text[i] == ' ' ? style.blankAdvance : style.advance, 0, 0);
     }
     glPopMatrix();
+    batch_end();
 }
 
 float centred_run_x(int length, float advance) {

@@ -43,6 +43,36 @@ void split_at_row_11() {
     g.bonusTickTimer = 0.15f;
 }
 
+// The translucent floor over the reflection is left out where nothing behind the floor wrote
+// depth (there it would give the floor again), writes none, and covers the split platform whole.
+TEST_F(PlatformTest, FloorOverTheDrawnReflectionShowsOnlyWhereItsDepthWasWritten) {
+    GameState& g = game_state;
+    g.platformWidth = 5;
+    g.platformLength = 12;
+    look_from(ViewFrom::Above, {2.5f, 0, 6}, 20);
+    // Something under cell (row 3, column 1) writes depth, unseen, as the reflection would.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glPushMatrix();
+    glTranslatef(1, -2, 3);
+    draw_face_quad();
+    glPopMatrix();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const float under = depth_at(1.5f, 0, 3.5f);
+    ASSERT_LT(under, 1.0f);
+    draw_platform(FloorOverDrawnReflection);
+    EXPECT_TRUE(covered(1.5f, 0, 3.5f));
+    EXPECT_FALSE(covered(2.5f, 0, 3.5f));
+    EXPECT_FALSE(covered(1.5f, 0, 6.5f));
+    EXPECT_EQ(depth_at(1.5f, 0, 3.5f), under);
+    EXPECT_EQ(depth_at(2.5f, 0, 6.5f), 1.0f);
+
+    clear();
+    split_at_row_11();
+    draw_platform(FloorOverDrawnReflection);
+    EXPECT_TRUE(covered(2, 0, 0.5f));
+    EXPECT_TRUE(covered(2, 0, 13.1f));
+}
+
 TEST_F(PlatformTest, BonusCountSlidesTheCountedRowAndShiftsTheRowsBehindIt) {
     split_at_row_11();
     look_from(ViewFrom::Above, {2, 0, 8}, 24);

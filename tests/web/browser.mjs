@@ -7,10 +7,12 @@ import { join } from 'node:path';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Starts Chromium with a fresh profile, or the one in PROFILE to keep its storage across runs.
-export async function launch({ width = 1000, height = 700, profile } = {}) {
+// Starts Chromium with a fresh profile, or the one in PROFILE to keep its storage across runs;
+// CPUS (a taskset list such as "0,1") pins it and every process it starts to those CPUs.
+export async function launch({ width = 1000, height = 700, profile, cpus } = {}) {
   const dir = profile || mkdtempSync(join(tmpdir(), 'vorkane-chromium-'));
-  const chromium = spawn('chromium', [
+  const command = cpus ? ['taskset', '-c', cpus, 'chromium'] : ['chromium'];
+  const chromium = spawn(command[0], [...command.slice(1),
     '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--remote-debugging-port=0', `--user-data-dir=${dir}`, `--window-size=${width},${height}`,
     '--no-first-run', '--no-default-browser-check', '--autoplay-policy=no-user-gesture-required',
