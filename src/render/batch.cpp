@@ -1,5 +1,8 @@
 #include "render/batch.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct Corner {
@@ -21,7 +24,62 @@ struct Batch {
 
 Batch batch;
 
+// The box the tracked quads' corners span, in the window's pixels.
+struct Tracking {
+    bool on = false;
+    bool behindEye = false; // a corner at or behind the eye's plane: the box bounds nothing
+    float projection[16];
+    int viewport[4];
+    float lo[2], hi[2];
+};
+
+Tracking tracking;
+
+void track_corner(const GLfloat eye[3]) {
+    const float* p = tracking.projection;
+    float clip[4];
+    for (int i = 0; i < 4; ++i)
+        clip[i] = p[i] * eye[0] + p[4 + i] * eye[1] + p[8 + i] * eye[2] + p[12 + i];
+    if (!(clip[3] > 1e-6f)) {
+        tracking.behindEye = true;
+        return;
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const float ndc = clip[axis] / clip[3];
+        const float window =
+            tracking.viewport[axis] + (ndc + 1) * 0.5f * tracking.viewport[2 + axis];
+        tracking.lo[axis] = std::min(tracking.lo[axis], window);
+        tracking.hi[axis] = std::max(tracking.hi[axis], window);
+    }
+}
+
 } // namespace
+
+void batch_track_begin() {
+    tracking.on = true;
+    tracking.behindEye = false;
+    glGetFloatv(GL_PROJECTION_MATRIX, tracking.projection);
+    glGetIntegerv(GL_VIEWPORT, tracking.viewport);
+    for (int axis = 0; axis < 2; ++axis) {
+        tracking.lo[axis] = HUGE_VALF;
+        tracking.hi[axis] = -HUGE_VALF;
+    }
+}
+
+BatchBounds batch_track_end() {
+    tracking.on = false;
+    const int* v = tracking.viewport;
+    if (tracking.behindEye) return {v[0], v[1], v[2], v[3]};
+    if (tracking.lo[0] > tracking.hi[0]) return {v[0], v[1], 0, 0}; // nothing was added
+    int lo[2], hi[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        // Clamped to the viewport first, so a far corner's huge coordinate stays an int.
+        const float first = static_cast<float>(v[axis]), last = first + v[2 + axis];
+        lo[axis] = static_cast<int>(std::floor(std::clamp(tracking.lo[axis], first, last))) - 1;
+        hi[axis] = static_cast<int>(std::ceil(std::clamp(tracking.hi[axis], first, last))) + 1;
+    }
+    return {lo[0], lo[1], hi[0] - lo[0], hi[1] - lo[1]};
+}
 
 BatchFrame batch_frame() {
     BatchFrame frame;
@@ -100,6 +158,7 @@ void batch_quad(const BatchFrame& frame, const float corners[4][3], const float 
             out.position[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
             out.normal[i] = moved[i];
         }
+        if (tracking.on) track_corner(out.position);
         out.texture[0] = texture[k][0];
         out.texture[1] = texture[k][1];
     }

@@ -30,3 +30,14 @@ void batch_texture(GLuint name);
 // coordinates, and one normal for all four.
 void batch_quad(const BatchFrame& frame, const float corners[4][3], const float texture[4][2],
                 const float normal[3]);
+
+// The window's pixels, counted from its bottom left as glScissor takes them, that the quads
+// added since batch_track_begin may cover: the box around their corners as the projection and
+// the viewport of that moment put them, a pixel wider each side; the whole viewport when a
+// corner lies behind the eye, where the box would not bound the quad. Only quads added here
+// count, not drawing of GL's own.
+struct BatchBounds {
+    int x, y, width, height;
+};
+void batch_track_begin();
+BatchBounds batch_track_end();

@@ -148,7 +148,7 @@ void draw_end_wall() {
     }
 }
 
-void draw_platform(PlatformPass pass) {
+void draw_platform(PlatformPass pass, const BatchBounds* reflection) {
     glPushMatrix();
     const bool split = bonus_count_running(game_state);
     // Where no reflection lies under it, the translucent floor adds the floor to itself at half
@@ -156,6 +156,11 @@ void draw_platform(PlatformPass pass) {
     // fragments at the far plane passing where something nearer is. It writes no depth.
     const bool overReflection = !split && pass == FloorOverDrawnReflection;
     if (overReflection) {
+        // Only the reflection's box can pass; the scissor spares the rasterizer the rest.
+        if (reflection) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(reflection->x, reflection->y, reflection->width, reflection->height);
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_GREATER);
         glDepthRange(1, 1);
@@ -171,6 +176,7 @@ void draw_platform(PlatformPass pass) {
         draw_rows(draw_row_floor, 0, game_state.platformLength);
     batch_end();
     if (overReflection) {
+        glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glDepthRange(0, 1);
         glDepthFunc(GL_LESS);

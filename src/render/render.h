@@ -35,7 +35,10 @@ enum PlatformPass : int {
     SplitSides,
     FloorOverDrawnReflection
 };
-void draw_platform(PlatformPass pass);
+struct BatchBounds;
+// With FloorOverDrawnReflection, reflection (when given) bounds what the reflection drew: the
+// floor is rasterized only within it.
+void draw_platform(PlatformPass pass, const BatchBounds* reflection = nullptr);
 void draw_platform_body();
 void draw_reward_row();
 

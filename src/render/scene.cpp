@@ -151,12 +151,14 @@ void draw_game_scene() {
     // Seen from above the floor, everything of the reflection lies behind the floor and behind
     // all that is drawn over it, so its depth can tell the translucent floor where it is.
     const bool fromAbove = scene_eye.y > 0;
+    batch_track_begin();
     if (g.stageClearTime == 0) {
         draw_cube_field(false);
         // The translucent floor finds the reflection by its depth.
         if (fromAbove) draw_hidden_cube_depth();
     }
     if (g.playerDropZ >= 0) draw_player();
+    const BatchBounds reflection = batch_track_end();
     glCullFace(GL_BACK);
     glPopMatrix();
     glLightfv(GL_LIGHT0, GL_POSITION, light_position);
@@ -165,7 +167,7 @@ void draw_game_scene() {
     bind_texture(TexFace);
     enable_alpha_blend();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_translucent);
-    draw_platform(fromAbove ? FloorOverDrawnReflection : FloorOverReflection);
+    draw_platform(fromAbove ? FloorOverDrawnReflection : FloorOverReflection, &reflection);
     glDisable(GL_BLEND);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material_opaque);
 

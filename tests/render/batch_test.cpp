@@ -162,4 +162,65 @@ TEST_F(BatchTest, EachQuadShowsTheTextureBoundForItInsideAndAcrossBatches) {
     glDeleteTextures(2, names);
 }
 
+// The pixels lit in the frame, as a box counted from the bottom left: x, y, width, height.
+BatchBounds lit_box(const std::vector<unsigned char>& rgb) {
+    int lo[2] = {640, 480}, hi[2] = {-1, -1};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (rgb[(static_cast<size_t>(y) * 640 + x) * 3] == 0) continue;
+            lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
+            hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+        }
+    return {lo[0], lo[1], hi[0] - lo[0] + 1, hi[1] - lo[1] + 1};
+}
+
+// What a tracked stretch of drawing says it covered: a box holding every pixel it lit, and
+// for quads wholly in view little more; the whole viewport once a quad reaches behind the eye;
+// nothing when nothing was added.
+TEST_F(BatchTest, TrackedBoundsHoldWhatTheQuadsLit) {
+    enum Kind { InView, PartlyOut, ThroughTheEye };
+    struct Case {
+        const char* name;
+        float x, y, z; // where a small cube stands before the camera
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"centre", -0.1f, -0.1f, -0.1f, InView},
+        {"off to the side", 0.5f, 0.2f, -0.3f, InView},
+        {"partly out of view", 1.0f, -0.1f, -0.5f, PartlyOut},
+        {"through the eye", 1.5f, 1.4f, 2.3f, ThroughTheEye},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(30, 640.0 / 480.0, 0.05, 50);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(1.6, 1.5, 2.4, 0, 0, 0, 0, 1, 0);
+        glTranslatef(c.x, c.y, c.z);
+        glScalef(0.3f, 0.3f, 0.3f);
+        batch_track_begin();
+        draw_unit_cube();
+        const BatchBounds box = batch_track_end();
+        const BatchBounds lit = lit_box(read_screen());
+        if (c.kind == ThroughTheEye) {
+            EXPECT_TRUE(box.x == 0 && box.y == 0 && box.width == 640 && box.height == 480);
+            continue;
+        }
+        ASSERT_GT(lit.width, 0);
+        EXPECT_LE(box.x, lit.x);
+        EXPECT_LE(box.y, lit.y);
+        EXPECT_GE(box.x + box.width, lit.x + lit.width);
+        EXPECT_GE(box.y + box.height, lit.y + lit.height);
+        if (c.kind == InView) {
+            EXPECT_LE(box.width, lit.width + 4);
+            EXPECT_LE(box.height, lit.height + 4);
+        }
+    }
+    batch_track_begin();
+    EXPECT_EQ(batch_track_end().width, 0);
+}
+
 } // namespace
