@@ -73,12 +73,7 @@ TEST_F(BatchTest, ACubeIsLitAsGlLightsItUnderUnevenAndMirroredScales) {
         std::vector<unsigned char> frames[2];
         for (int way = 0; way < 2; ++way) {
             clear();
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(30, 640.0 / 480.0, 0.5, 50);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(1.6, 1.5, 2.4, 0, 0, 0, 0, 1, 0);
+            look_at({1.6f, 1.5f, 2.4f}, {0, 0, 0}, 0.5, 50);
             glLightfv(GL_LIGHT0, GL_POSITION, light);
             if (p.mirrored) glScalef(1, -1, 1);
             glCullFace(p.mirrored ? GL_FRONT : GL_BACK);
@@ -193,12 +188,7 @@ TEST_F(BatchTest, TrackedBoundsHoldWhatTheQuadsLit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clear();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(30, 640.0 / 480.0, 0.05, 50);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(1.6, 1.5, 2.4, 0, 0, 0, 0, 1, 0);
+        look_at({1.6f, 1.5f, 2.4f}, {0, 0, 0}, 0.05, 50);
         glTranslatef(c.x, c.y, c.z);
         glScalef(0.3f, 0.3f, 0.3f);
         batch_track_begin();

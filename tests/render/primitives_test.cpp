@@ -197,12 +197,7 @@ TEST_F(PrimitivesTest, BoxesOutsideTheViewAreThoseThatShowNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clear();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(30.0, 640.0 / 480.0, 1.0, 1024.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 10, 20, 0, 0, 0, 0, 1, 0);
+        look_at({0, 10, 20}, {0, 0, 0}, 1, 1024);
         if (c.mirrored) glScalef(1, -1, 1);
         const bool outside = outside_view(current_view_volume(), c.lo, c.hi);
         EXPECT_EQ(outside, c.outside);

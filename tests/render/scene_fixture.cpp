@@ -59,6 +59,15 @@ void GeometryTest::clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GeometryTest::look_at(Vec3f eye, Vec3f target, double nearPlane, double farPlane) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(30, 640.0 / 480.0, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
+}
+
 void GeometryTest::look_from(ViewFrom side, Vec3f centre, float span, float depth) {
     Vec3f away = {0, 0, 0};
     Vec3f up = {0, 1, 0};

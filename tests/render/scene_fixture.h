@@ -22,6 +22,9 @@ class GeometryTest : public ::testing::Test {
     // An orthographic camera looking along an axis at centre, span units across the width; it
     // sees only what lies within depth of centre along the axis.
     void look_from(ViewFrom side, Vec3f centre, float span, float depth = 50);
+    // The scene's 30-degree perspective on the 4:3 screen, seen from eye toward target with y
+    // up, between the near and far planes.
+    void look_at(Vec3f eye, Vec3f target, double nearPlane, double farPlane);
     Rgba at(float x, float y, float z) const;
     // Something was drawn where the world point lands.
     bool covered(float x, float y, float z) const;

@@ -38,6 +38,20 @@ void start_game_at(int stage) {
     start_game();
 }
 
+// A game left, or gone on to another stage, starts over at the stage, off the clock.
+void stay_at_stage(benchmark::State& state, int stage, bool left) {
+    if (!left && game_state.stageIndex == stage) return;
+    state.PauseTiming();
+    start_game_at(stage);
+    state.ResumeTiming();
+}
+
+// One iteration is one tick.
+void count_ticks(benchmark::State& state) {
+    state.counters["ticks/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // One tick of the game at a time; a lost or finished game starts over at the same stage.
 void BM_UpdateGameBusyStage(benchmark::State& state) {
     const int stage = static_cast<int>(state.range(0));
@@ -53,14 +67,9 @@ void BM_UpdateGameBusyStage(benchmark::State& state) {
         scripted_inputs = script[line].inputs;
         ++heldFor;
         run_headless_tick();
-        if (!in_game || game_state.stageIndex != stage) {
-            state.PauseTiming();
-            start_game_at(stage);
-            state.ResumeTiming();
-        }
+        stay_at_stage(state, stage, !in_game);
     }
-    state.counters["ticks/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    count_ticks(state);
 }
 BENCHMARK(BM_UpdateGameBusyStage)->Arg(0)->Arg(4)->Arg(8);
 
@@ -81,14 +90,9 @@ void BM_UpdateGameAlone(benchmark::State& state) {
     for (auto _ : state) {
         input_state = inputs[tick];
         tick = (tick + 1) % inputs.size();
-        if (update_game() || game_state.stageIndex != stage) {
-            state.PauseTiming();
-            start_game_at(stage);
-            state.ResumeTiming();
-        }
+        stay_at_stage(state, stage, update_game());
     }
-    state.counters["ticks/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    count_ticks(state);
 }
 BENCHMARK(BM_UpdateGameAlone)->Arg(0)->Arg(4)->Arg(8);
 
