@@ -51,14 +51,7 @@ std::vector<HelpRun> help_overlay_runs() {
 
 void draw_help_overlay() {
     if (!help_shown) return;
-    begin_screen_drawing();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.02f, 0.03f, 0.08f, 0.9f);
-    draw_unit_quad();
-    scale_to_virtual_screen();
-    begin_text();
+    begin_veiled_text(0.02f, 0.03f, 0.08f, 0.9f);
     for (const HelpRun& run : help_overlay_runs()) {
         if (run.heading)
             glColor4f(1, 0.85f, 0.2f, 1);

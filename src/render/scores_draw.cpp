@@ -31,14 +31,7 @@ void draw_centred(const char* text, float y) {
 
 void draw_scores_overlay() {
     if (!scores_shown) return;
-    begin_screen_drawing();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0, 0, 0.1f, 0.85f);
-    draw_unit_quad();
-    scale_to_virtual_screen();
-    begin_text();
+    begin_veiled_text(0, 0, 0.1f, 0.85f);
     glColor4f(1, 0.85f, 0.2f, 1);
     draw_centred("HIGH SCORES", 40);
     const std::vector<ScoreEntry>& entries = kept_games.table.entries;

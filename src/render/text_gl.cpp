@@ -93,6 +93,17 @@ void end_text() {
     glDisable(GL_BLEND);
 }
 
+void begin_veiled_text(float red, float green, float blue, float alpha) {
+    begin_screen_drawing();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(red, green, blue, alpha);
+    draw_unit_quad();
+    scale_to_virtual_screen();
+    begin_text();
+}
+
 void draw_text_run(const char* text, int length, float x, float y, const RunStyle& style) {
     // The run's glyphs go in one draw.
     batch_begin();

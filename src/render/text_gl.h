@@ -50,6 +50,9 @@ void scale_to_virtual_screen();
 void begin_text();
 // Texturing and blending off.
 void end_text();
+// A screen over the whole picture: the virtual screen veiled in a translucent colour, then
+// begin_text on its 640x480 scale. end_text closes it.
+void begin_veiled_text(float red, float green, float blue, float alpha);
 
 // Draws the first `length` characters of text with the top edge of the glyphs at y and the first
 // pen position at x, in the current colour; restores the matrix it found.
