@@ -205,6 +205,20 @@ async function inTemporaryFolder(body) {
   }
 }
 
+// The game the page recorded with ?record=1, read out of it and replayed by vorkane-sim, which
+// must play it through to its end.
+async function replayRecorded(browser, what) {
+  const bytes = await readPageFile(browser, '/tmp/recorded.vkr');
+  await inTemporaryFolder((dir) => {
+    const file = join(dir, 'recorded.vkr');
+    writeFileSync(file, bytes);
+    const run = spawnSync(options.sim, ['--replay', file, '--puzzle-dir', options.data, '--quiet'],
+                          { encoding: 'utf8', timeout: 60000 });
+    console.log(`${what}: ${bytes.length} bytes; vorkane-sim --replay exits ${run.status}`);
+    check(run.status === 0, `vorkane-sim --replay: exit ${run.status}\n${run.stdout}${run.stderr}`);
+  });
+}
+
 // --- The cases.
 
 const tests = {};
@@ -432,15 +446,7 @@ tests.recording = () => withPage(async (browser, base) => {
   await browser.press('Escape', 100);
   await browser.waitFor(`window.vorkane.state === 'ended'`, 20, 'Escape to end the game');
   check(await browser.evaluate(`!document.getElementById('save').hidden`), 'no link to save the recording');
-  const bytes = await readPageFile(browser, '/tmp/recorded.vkr');
-  await inTemporaryFolder((dir) => {
-    const file = join(dir, 'recorded.vkr');
-    writeFileSync(file, bytes);
-    const run = spawnSync(options.sim, ['--replay', file, '--puzzle-dir', options.data, '--quiet'],
-                          { encoding: 'utf8', timeout: 60000 });
-    console.log(`recording: ${bytes.length} bytes; vorkane-sim --replay exits ${run.status}`);
-    check(run.status === 0, `vorkane-sim --replay: exit ${run.status}\n${run.stdout}${run.stderr}`);
-  });
+  await replayRecorded(browser, 'recording');
 });
 
 // The desktop's one line refusing the recording FILE, which it gives before it opens a window.
@@ -811,15 +817,7 @@ tests.touch = () => withPage(async (browser, base) => {
   await waitPlayState(browser, 0, 20, 'QUIT to the title');
   await browser.press('Escape', 100);
   await browser.waitFor(`window.vorkane.state === 'ended'`, 20, 'Escape to end the game');
-  const bytes = await readPageFile(browser, '/tmp/recorded.vkr');
-  await inTemporaryFolder((dir) => {
-    const file = join(dir, 'touched.vkr');
-    writeFileSync(file, bytes);
-    const run = spawnSync(options.sim, ['--replay', file, '--puzzle-dir', options.data, '--quiet'],
-                          { encoding: 'utf8', timeout: 60000 });
-    console.log(`played by touch: ${bytes.length} bytes; vorkane-sim --replay exits ${run.status}`);
-    check(run.status === 0, `vorkane-sim --replay: exit ${run.status}\n${run.stdout}${run.stderr}`);
-  });
+  await replayRecorded(browser, 'played by touch');
 });
 
 // A pad the browser gives the page after it loaded, in its second slot, as browsers expose pads
